@@ -1,0 +1,120 @@
+#pragma once
+// The engine's debug log. Cheap when nobody listens closely: a line is built
+// once and handed to each sink. Tests attach a MemorySink and read the lines.
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/text.h"
+
+namespace engine {
+
+enum class LogLevel { info, warning, error };
+
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void write(LogLevel level, std::string_view line) = 0;
+};
+
+/// Keeps every line in memory, for tests.
+class MemorySink : public LogSink {
+ public:
+  void write(LogLevel level, std::string_view line) override;
+  const std::vector<std::string>& lines() const { return lines_; }
+  /// How many lines equal `line` exactly.
+  int count(std::string_view line) const;
+  /// How many lines contain `part`.
+  int count_containing(std::string_view part) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+/// Writes to a stream-like file descriptor (stderr or stdout).
+class StreamSink : public LogSink {
+ public:
+  explicit StreamSink(int fd) : fd_(fd) {}
+  void write(LogLevel level, std::string_view line) override;
+
+ private:
+  int fd_;
+};
+
+/// Appends to a file.
+class FileSink : public LogSink {
+ public:
+  explicit FileSink(const std::string& path);
+  ~FileSink() override;
+  void write(LogLevel level, std::string_view line) override;
+  bool ok() const { return file_ != nullptr; }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+namespace log {
+
+/// Sinks are owned by the log; the returned pointer stays valid until removed.
+LogSink* add_sink(std::unique_ptr<LogSink> sink);
+void remove_sink(LogSink* sink);
+void clear_sinks();
+void write(LogLevel level, std::string_view line);
+
+namespace detail {
+inline void append(std::string& out, std::string_view s) { out += s; }
+inline void append(std::string& out, const char* s) { out += s; }
+inline void append(std::string& out, const std::string& s) { out += s; }
+inline void append(std::string& out, char c) { out += c; }
+inline void append(std::string& out, bool b) { out += b ? "True" : "False"; }
+inline void append(std::string& out, float v) { out += text::num(v); }
+inline void append(std::string& out, double v) { out += text::num(v); }
+template <class T>
+  requires std::is_integral_v<T>
+inline void append(std::string& out, T v) { out += std::to_string(v); }
+template <class T>
+  requires(!std::is_arithmetic_v<T> && !std::is_convertible_v<T, std::string_view>)
+inline void append(std::string& out, const T& v) {
+  std::ostringstream os;
+  os << v;
+  out += os.str();
+}
+template <class... A>
+std::string join(const A&... a) {
+  std::string s;
+  (append(s, a), ...);
+  return s;
+}
+}  // namespace detail
+
+/// Concatenates the pieces (numbers in shortest round-trip form) into one line.
+template <class... A>
+void info(const A&... a) { write(LogLevel::info, detail::join(a...)); }
+template <class... A>
+void warning(const A&... a) { write(LogLevel::warning, detail::join(a...)); }
+template <class... A>
+void error(const A&... a) { write(LogLevel::error, detail::join(a...)); }
+
+}  // namespace log
+
+/// Attaches a memory sink for the lifetime of the guard (tests).
+class ScopedLogCapture {
+ public:
+  ScopedLogCapture();
+  ~ScopedLogCapture();
+  ScopedLogCapture(const ScopedLogCapture&) = delete;
+  ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+  MemorySink& sink() { return *sink_; }
+  const std::vector<std::string>& lines() const { return sink_->lines(); }
+  int count(std::string_view line) const { return sink_->count(line); }
+  int count_containing(std::string_view part) const { return sink_->count_containing(part); }
+
+ private:
+  MemorySink* sink_;
+};
+
+}  // namespace engine

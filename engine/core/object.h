@@ -1,0 +1,284 @@
+#pragma once
+// The object model: game objects with a transform and components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Component;
+class Collider;
+struct Collision;
+struct PointerEvent;
+struct GuiFrame;
+struct TypeInfo;
+
+class Transform final : public Object {
+ public:
+  GameObject& game_object() const { return *owner_; }
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  std::size_t child_count() const { return children_.size(); }
+  Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  Transform& root();
+  /// Descendant by path of child names, "a/b/c" (names may contain spaces);
+  /// nullptr when any step is missing. An empty path is this transform.
+  Transform* find(std::string_view path) const;
+  /// Path from the topmost ancestor, names joined by '/'.
+  std::string path() const;
+  bool is_child_of(const Transform& other) const;
+
+  /// Re-parents. With keep_world_pose the world position, rotation and scale
+  /// are kept (scale approximately, under rotated non-uniform parents).
+  /// Cycles are refused.
+  void set_parent(Transform* parent, bool keep_world_pose = true);
+  int sibling_index() const;
+  void set_sibling_index(int index);
+
+  Vector3 local_position() const { return local_position_; }
+  Quaternion local_rotation() const { return local_rotation_; }
+  Vector3 local_scale() const { return local_scale_; }
+  Vector3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+  void set_local_position(Vector3 p);
+  void set_local_rotation(const Quaternion& q);
+  void set_local_scale(Vector3 s);
+  void set_local_euler_angles(Vector3 e) { set_local_rotation(Quaternion::euler(e)); }
+
+  Vector3 position() const;
+  Quaternion rotation() const;
+  /// World scale (lossy under rotated non-uniform parents).
+  Vector3 lossy_scale() const;
+  Vector3 euler_angles() const { return rotation().euler_angles(); }
+  void set_position(Vector3 p);
+  void set_rotation(const Quaternion& q);
+  void set_euler_angles(Vector3 e) { set_rotation(Quaternion::euler(e)); }
+  void set_position_and_rotation(Vector3 p, const Quaternion& q);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  /// Moves by `delta` in this transform's own axes (self space).
+  void translate(Vector3 delta);
+  /// Moves by `delta` in world axes.
+  void translate_world(Vector3 delta);
+  /// Turns by Euler degrees in self space: local rotation * euler(delta).
+  void rotate(Vector3 euler_delta);
+  /// Turns by Euler degrees about world axes.
+  void rotate_world(Vector3 euler_delta);
+  void rotate_around(Vector3 point, Vector3 axis, float angle_deg);
+  void look_at(Vector3 target, Vector3 world_up = Vector3::up());
+
+  Vector3 transform_point(Vector3 local) const;
+  Vector3 inverse_transform_point(Vector3 world) const;
+  Vector3 transform_direction(Vector3 local) const { return rotation() * local; }
+  Vector3 inverse_transform_direction(Vector3 world) const { return rotation().inverse() * world; }
+
+  /// Bumped on every pose change of this transform or an ancestor; physics
+  /// uses it to tell moves made by game code.
+  std::uint64_t pose_version() const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  void mark_moved();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 local_position_;
+  Quaternion local_rotation_;
+  Vector3 local_scale_ = Vector3::one();
+  std::uint64_t version_ = 0;
+};
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  World& world() const { return *world_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag);
+  bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void set_layer(int layer) { layer_ = layer; }
+
+  bool active_self() const { return active_self_; }
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  void set_active(bool active);
+  /// True once destruction has been requested (the object lives to frame end).
+  bool destroying() const { return destroy_requested_; }
+  /// Creation order across the world (scene-file order for loaded objects).
+  std::uint64_t sequence() const { return sequence_; }
+  /// Which scene load the object belongs to; 0 for objects kept across loads.
+  int scene_handle() const { return scene_handle_; }
+
+  /// Adds a component of type T (registered or not) and runs its creation
+  /// callbacks as for a new object.
+  template <class T>
+  T& add_component() {
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  /// Adds a registered component by type name; nullptr for unknown names.
+  Component* add_component(std::string_view type_name);
+
+  /// First component that is a T (on this object only).
+  template <class T>
+  T* get_component() const {
+    for (auto& c : components_)
+      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> get_components() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    return out;
+  }
+  /// First T on this object or a descendant (depth first, inactive included when asked).
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const;
+  template <class T>
+  std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  template <class T>
+  T* get_component_in_parent() const;
+  /// Component by registered type name.
+  Component* get_component(std::string_view type_name) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  GameObject(World* world, std::string name);
+  void attach(std::unique_ptr<Component> c);
+  void refresh_active_in_hierarchy(bool parent_active);
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = false;
+  bool destroy_requested_ = false;
+  bool created_ = false;  // creation callbacks have run
+  std::uint64_t sequence_ = 0;
+  int scene_handle_ = 0;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+/// Base of every component. Override the callbacks you need; the registry
+/// notes which ones a type overrides so the frame loop skips the rest.
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& game_object() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const std::string& name() const;
+  /// Registered type name ("" for unregistered types).
+  std::string_view type_name() const;
+  const TypeInfo* type_info() const { return type_; }
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool e);
+  bool is_active_and_enabled() const;
+
+  // Lifecycle, in the frame order of World::run_frame.
+  virtual void awake() {}
+  virtual void on_enable() {}
+  virtual void start() {}
+  virtual void fixed_update() {}
+  virtual void update() {}
+  virtual void late_update() {}
+  virtual void on_gui(GuiFrame&) {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+
+  // Contacts, delivered after each physics step.
+  virtual void on_trigger_enter(Collider&) {}
+  virtual void on_trigger_stay(Collider&) {}
+  virtual void on_trigger_exit(Collider&) {}
+  virtual void on_collision_enter(const Collision&) {}
+  virtual void on_collision_stay(const Collision&) {}
+  virtual void on_collision_exit(const Collision&) {}
+
+  // Pointer events on this object's UI element or collider.
+  virtual void on_pointer_down(const PointerEvent&) {}
+  virtual void on_pointer_up(const PointerEvent&) {}
+  virtual void on_pointer_click(const PointerEvent&) {}
+
+  /// Starts a routine owned by this component; it runs to its first wait now.
+  /// Inactive components cannot start routines (logged, returns 0).
+  RoutineId start_routine(Routine routine);
+  void stop_routine(RoutineId id);
+  void stop_all_routines();
+  /// Calls the registered method `method` after `delay_seconds` of scene time.
+  void invoke(std::string_view method, float delay_seconds);
+  /// Calls it every `interval` seconds after the first delay.
+  void invoke_repeating(std::string_view method, float delay_seconds, float interval_seconds);
+  void cancel_invoke();
+  void cancel_invoke(std::string_view method);
+  bool is_invoking(std::string_view method) const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabled_called_ = false;  // on_enable ran and on_disable has not
+  bool started_ = false;
+  bool destroyed_ = false;
+  std::uint64_t sequence_ = 0;
+};
+
+template <class T>
+T* GameObject::get_component_in_children(bool include_inactive) const {
+  if (include_inactive || active_in_hierarchy_)
+    if (auto* p = get_component<T>()) return p;
+  for (Transform* c : transform_.children())
+    if (auto* p = c->game_object().get_component_in_children<T>(include_inactive)) return p;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::get_components_in_children(bool include_inactive) const {
+  std::vector<T*> out;
+  if (include_inactive || active_in_hierarchy_)
+    for (auto* p : get_components<T>()) out.push_back(p);
+  for (Transform* c : transform_.children())
+    for (auto* p : c->game_object().get_components_in_children<T>(include_inactive)) out.push_back(p);
+  return out;
+}
+
+template <class T>
+T* GameObject::get_component_in_parent() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (auto* p = t->game_object().get_component<T>()) return p;
+  return nullptr;
+}
+
+}  // namespace engine

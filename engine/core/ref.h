@@ -1,0 +1,101 @@
+#pragma once
+// Generational handles. Game code keeps Ref<T> across frames, never raw
+// pointers: a ref to nothing or to a destroyed object reads as empty, and
+// using it throws MissingReferenceError, which the frame loop catches at the
+// callback boundary.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class MissingReferenceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Handle {
+  std::uint32_t index = 0;  // 0 means none
+  std::uint32_t generation = 0;
+  constexpr bool operator==(const Handle&) const = default;
+};
+
+/// Anything a Ref can point at: game objects, transforms, components.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  Handle handle() const { return handle_; }
+
+ private:
+  Handle handle_;
+};
+
+/// Process-wide table from handle to live object. A slot freed on
+/// destruction bumps its generation, so old handles fail their check.
+class HandleTable {
+ public:
+  static Handle add(Object* obj);
+  static void remove(Handle h);
+  static Object* resolve(Handle h) noexcept {
+    auto& t = slots();
+    if (h.index == 0 || h.index >= t.size()) return nullptr;
+    const Slot& s = t[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+  }
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  static std::vector<Slot>& slots();
+  static std::vector<std::uint32_t>& free_list();
+};
+
+[[noreturn]] void throw_missing_reference(const char* type_name);
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
+  Ref(T& p) : h_(static_cast<const Object&>(p).handle()) {}
+  template <class U>
+    requires std::is_base_of_v<T, U>
+  Ref(const Ref<U>& o) : h_(o.handle()) {}
+
+  /// The object, or nullptr when empty or destroyed.
+  T* get() const noexcept { return static_cast<T*>(HandleTable::resolve(h_)); }
+  T* operator->() const { return &**this; }
+  T& operator*() const {
+    T* p = get();
+    if (!p) throw_missing_reference(typeid(T).name());
+    return *p;
+  }
+  explicit operator bool() const noexcept { return get() != nullptr; }
+  bool alive() const noexcept { return get() != nullptr; }
+  /// True when the ref was never set (as opposed to set and since destroyed).
+  bool unset() const noexcept { return h_.index == 0; }
+  void reset() { h_ = {}; }
+  Handle handle() const { return h_; }
+
+  /// Checked downcast; empty when the object is not a U.
+  template <class U>
+  Ref<U> as() const {
+    return Ref<U>(dynamic_cast<U*>(get()));
+  }
+
+  bool operator==(const Ref& o) const { return h_ == o.h_; }
+  bool operator==(std::nullptr_t) const { return !alive(); }
+
+ private:
+  Handle h_;
+};
+
+}  // namespace engine

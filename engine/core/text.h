@@ -1,0 +1,23 @@
+#pragma once
+// Text helpers: numbers in their shortest round-trip form ("0.8", "-1") and
+// UTF-8 utilities. Used by the log, the scene dump and the UI texts.
+#include <string>
+#include <string_view>
+
+namespace engine::text {
+
+/// Shortest text that reads back as the same float: 0.8f -> "0.8", -1.0f -> "-1".
+std::string num(float v);
+std::string num(double v);
+inline std::string num(int v) { return std::to_string(v); }
+inline std::string num(long v) { return std::to_string(v); }
+inline std::string num(long long v) { return std::to_string(v); }
+inline std::string num(unsigned v) { return std::to_string(v); }
+inline std::string num(unsigned long v) { return std::to_string(v); }
+
+/// Number of code points in a UTF-8 string (invalid bytes count one each).
+std::size_t utf8_length(std::string_view s);
+/// True when s is well-formed UTF-8.
+bool utf8_valid(std::string_view s);
+
+}  // namespace engine::text

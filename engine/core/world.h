@@ -1,0 +1,281 @@
+#pragma once
+// The World owns every live object and the engine's services, and runs
+// frames:
+//   1. begin-frame services (input poll, UI pointer dispatch)
+//   2. fixed steps: fixed_update of every component, then each physics
+//      service step (simulation, then trigger and collision callbacks)
+//   3. update
+//   4. routines and delayed calls that are due
+//   5. animation services
+//   6. late_update
+//   7. the immediate-mode GUI pass
+//   8. render services and end-of-frame captures
+//   9. queued destructions, a pending scene load, preference flush
+// Within a phase components run by (type execution order, creation order).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/gui_frame.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class SceneManager;
+class Prefs;
+
+struct Time {
+  float delta_time = 1.0f / 60.0f;        // seconds; reads as fixed_delta_time inside physics steps
+  float fixed_delta_time = 0.02f;         // seconds per physics step
+  float unscaled_frame_time = 1.0f / 60.0f;
+  float time_scale = 1.0f;
+  double time = 0;                        // scene time since the world started, seconds
+  double fixed_time = 0;
+  double time_since_scene_load = 0;
+  std::uint64_t frame_count = 0;
+  bool in_fixed_step = false;
+  float maximum_delta_time = 0.3333333f;  // caps physics catch-up per frame
+};
+
+/// The frame phases a service may hook.
+enum class Phase {
+  begin_frame,   // 1
+  physics_step,  // 2, after fixed_update of each step
+  animate,       // 5
+  render,        // 8
+  end_frame,     // 9, after destructions and scene loads
+};
+
+/// An engine service owned by the World (physics, animation, input, ...).
+class Service {
+ public:
+  virtual ~Service() = default;
+  /// Called in the phases listed by phases(); order among services by priority().
+  virtual void run(Phase) {}
+  virtual std::vector<Phase> phases() const { return {}; }
+  virtual int priority() const { return 0; }
+  /// A component is about to be destroyed (detach from it).
+  virtual void on_component_destroyed(Component&) {}
+  /// The world is about to drop every object of scene `scene_handle` (0: all).
+  virtual void on_scene_unloading(int) {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The world that is running (the most recently constructed live one).
+  static World& current();
+  static World* current_or_null();
+
+  // --- time, random ---------------------------------------------------
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  RandomSource& random() { return *random_; }
+  void set_random(std::unique_ptr<RandomSource> r) { random_ = std::move(r); }
+
+  // --- frames -----------------------------------------------------------
+  /// Runs one frame of `frame_seconds` (scaled by time_scale).
+  void run_frame(float frame_seconds);
+  /// True after quit() was called; the runner stops after that frame.
+  bool quit_requested() const { return quit_requested_; }
+  void quit() { quit_requested_ = true; }
+
+  // --- objects ------------------------------------------------------------
+  /// A new empty active object at the scene root, in the active scene.
+  GameObject& create_object(std::string name);
+  /// Queues destruction of the object and its children at the end of this
+  /// frame (or after `delay_seconds` of scene time, then at that frame's end).
+  void destroy(GameObject& obj, float delay_seconds = 0.0f);
+  void destroy(Component& c, float delay_seconds = 0.0f);
+  /// Destroys at once (editor-style). Prefer destroy().
+  void destroy_immediate(GameObject& obj);
+  /// Keeps the object (a root; a child's root is kept) across scene loads.
+  void dont_destroy_on_load(GameObject& obj);
+
+  /// First active object with the tag; O(1) through the tag index.
+  GameObject* find_with_tag(std::string_view tag) const;
+  /// Every active object with the tag, in creation order.
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  /// First active root-or-descendant object named `name` (path with '/' walks children).
+  GameObject* find(std::string_view name_or_path) const;
+  /// Every object, inactive included, in creation order.
+  std::vector<GameObject*> all_objects() const;
+  std::vector<GameObject*> root_objects() const;
+  std::size_t object_count() const { return objects_.size(); }
+
+  template <class T>
+  T* find_object_of_type(bool include_inactive = false) const {
+    for (auto* o : ordered_objects())
+      if (include_inactive || o->active_in_hierarchy())
+        for (auto& c : o->components())
+          if (auto* p = dynamic_cast<T*>(c.get()))
+            if (include_inactive || p->enabled()) return p;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+    std::vector<T*> out;
+    for (auto* o : ordered_objects())
+      if (include_inactive || o->active_in_hierarchy())
+        for (auto& c : o->components())
+          if (auto* p = dynamic_cast<T*>(c.get()))
+            if (include_inactive || p->enabled()) out.push_back(p);
+    return out;
+  }
+
+  // --- services -------------------------------------------------------------
+  /// The service of type S, created on first use.
+  template <class S>
+  S& service() {
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it != services_.end()) return static_cast<S&>(*it->second);
+    auto s = std::make_unique<S>(*this);
+    S& ref = *s;
+    add_service(std::type_index(typeid(S)), std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* find_service() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+  SceneManager& scenes();
+  Prefs& prefs();
+
+  // --- used by the object model and the loader --------------------------------
+  /// Creation callbacks for a batch of freshly built objects (a scene or a
+  /// template instance): awake then on_enable per component, in
+  /// (execution order, creation order).
+  void run_creation(const std::vector<GameObject*>& created);
+  /// Builds an object without running creation callbacks (loader use).
+  GameObject& build_object(std::string name, Transform* parent);
+  void set_active_scene_handle(int h) { active_scene_handle_ = h; }
+  int active_scene_handle() const { return active_scene_handle_; }
+  /// Drops every object of the scene (not survive-load ones) at once.
+  void unload_scene_objects(int scene_handle);
+  /// Called once per missing reference per (component, callback).
+  void report_callback_error(const Component& c, const char* callback, const std::exception& e);
+
+  // routines
+  RoutineId start_routine(Component& owner, Routine r);
+  void stop_routine(RoutineId id);
+  void stop_routines(const Component& owner);
+  bool routine_running(RoutineId id) const;
+  void add_invoke(Component& owner, std::string method, float delay, float interval);
+  void cancel_invokes(const Component& owner, std::string_view method);
+  bool is_invoking(const Component& owner, std::string_view method) const;
+
+  // bookkeeping called by GameObject / Component
+  void on_tag_changed(GameObject& o, const std::string& old_tag);
+  void on_activation_changed(GameObject& o);
+  void component_attached(Component& c);
+  void component_enabled_changed(Component& c, bool now_enabled);
+  void activate_subtree(GameObject& o, bool became_active);
+
+  /// Runs one callback with the missing-reference guard.
+  template <class F>
+  void guarded(Component& c, const char* callback, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      report_callback_error(c, callback, e);
+    }
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void add_service(std::type_index t, std::unique_ptr<Service> s);
+  std::vector<GameObject*> ordered_objects() const;
+  void run_pending_starts();
+  void run_phase(int phase_index);
+  void run_routines();
+  void run_invokes();
+  void run_services(Phase p);
+  void apply_destructions(bool all_due);
+  void destroy_now(GameObject& obj);
+  void destroy_component_now(Component& c);
+  void index_object(GameObject& o);
+  void unindex_object(GameObject& o);
+  void flush_pending_lists();
+
+  Time time_;
+  std::unique_ptr<RandomSource> random_;
+  bool quit_requested_ = false;
+  float fixed_accumulator_ = 0;
+  std::uint64_t next_sequence_ = 1;
+  int active_scene_handle_ = 1;
+
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::set<std::pair<std::uint64_t, GameObject*>> roots_;
+
+  // Tag index: per tag, every object (creation order) and the active ones.
+  struct TagEntry {
+    std::set<std::pair<std::uint64_t, GameObject*>> all;
+    std::set<std::pair<std::uint64_t, GameObject*>> active;
+  };
+  std::unordered_map<std::string, TagEntry> tags_;
+
+  // Per-phase component lists sorted by (order, sequence). New components go
+  // to pending and are merged before the next phase runs, so a list is never
+  // changed while it is walked.
+  struct Entry {
+    int order;
+    std::uint64_t sequence;
+    Component* component;
+    bool operator<(const Entry& o) const {
+      return order != o.order ? order < o.order : sequence < o.sequence;
+    }
+  };
+  static constexpr int kPhaseCount = 4;  // fixed_update, update, late_update, on_gui
+  std::vector<Entry> phase_lists_[kPhaseCount];
+  std::vector<Entry> pending_[kPhaseCount];
+  std::vector<Component*> pending_start_;
+  bool lists_dirty_ = false;
+
+  struct Pending {
+    double due_time;
+    Handle object;
+    Handle component;
+  };
+  std::vector<Pending> pending_destroy_;
+
+  struct RoutineEntry {
+    RoutineId id;
+    Handle owner;
+    Routine::Handle h;
+  };
+  std::vector<RoutineEntry> routines_;
+  RoutineId next_routine_id_ = 1;
+  std::set<RoutineId> finished_recently_;
+
+  struct InvokeEntry {
+    Handle owner;
+    std::string method;
+    double due;
+    float interval;  // <= 0: once
+    bool cancelled = false;
+  };
+  std::vector<InvokeEntry> invokes_;
+
+  std::set<std::string> reported_errors_;
+
+  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+  std::vector<Service*> service_order_;
+  World* previous_current_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+// Input: keys, mouse, named axes and buttons from content/input.json, game
+// controllers and touches. The Input service polls its source at the start
+// of each frame (phase begin_frame), so every component sees one consistent
+// state for the whole frame. Sources: the window (with the renderer), or a
+// scripted timeline for headless runs and tests.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+/// The engine's key codes. Mouse buttons are keys too (Mouse0..Mouse2), and so
+/// are gamepad buttons (JoystickButton0..19).
+enum class Key : int {
+  None = 0,
+  Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
+  Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Delete = 127,
+  UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276,
+  RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306,
+  RightAlt = 307, LeftAlt = 308,
+  Mouse0 = 323, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+  JoystickButton0 = 330, JoystickButton1, JoystickButton2, JoystickButton3, JoystickButton4,
+  JoystickButton5, JoystickButton6, JoystickButton7, JoystickButton8, JoystickButton9,
+  JoystickButton10, JoystickButton11, JoystickButton12, JoystickButton13, JoystickButton14,
+  JoystickButton15, JoystickButton16, JoystickButton17, JoystickButton18, JoystickButton19,
+};
+
+/// Key by its content name ("W", "Space", "LeftShift", "Mouse0", "JoystickButton3",
+/// "Alpha1", "Escape", ...); Key::None for unknown names.
+Key key_from_name(std::string_view name);
+std::string key_name(Key k);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int finger_id = 0;
+  Vector2 position;        // pixels, origin bottom-left
+  Vector2 delta_position;  // pixels moved since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+/// The raw state a source reports for one frame.
+struct RawInput {
+  std::vector<Key> held;             // keys and buttons down this frame
+  Vector2 mouse_position;            // pixels, origin bottom-left
+  Vector2 mouse_delta;               // pixels since the last frame
+  float scroll = 0;                  // wheel steps this frame
+  std::vector<std::pair<std::string, float>> controller_axes;  // "X", "Y", "3rd", ... in -1..1
+  std::vector<Touch> touches;
+  std::vector<std::string> controller_names;
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  /// Fills the state for the frame about to run.
+  virtual void poll(std::uint64_t frame, double time, RawInput& out) = 0;
+};
+
+class Input : public Service {
+ public:
+  explicit Input(World& world);
+  ~Input() override;
+  std::vector<Phase> phases() const override { return {Phase::begin_frame}; }
+  int priority() const override { return -100; }  // before UI dispatch
+  void run(Phase) override;
+
+  void set_source(std::unique_ptr<InputSource> source);
+  InputSource* source() const { return source_.get(); }
+  /// Loads named axes and buttons (content/input.json format); returns false and
+  /// logs on a bad file, keeping the previous configuration.
+  bool load_config(const std::string& path);
+  bool load_config_json(const nlohmann::json& j, std::string* error = nullptr);
+
+  bool get_key(Key k) const;
+  bool get_key_down(Key k) const;  // pressed this frame
+  bool get_key_up(Key k) const;    // released this frame
+  bool get_mouse_button(int b) const { return get_key(static_cast<Key>(static_cast<int>(Key::Mouse0) + b)); }
+  bool get_mouse_button_down(int b) const { return get_key_down(static_cast<Key>(static_cast<int>(Key::Mouse0) + b)); }
+  bool get_mouse_button_up(int b) const { return get_key_up(static_cast<Key>(static_cast<int>(Key::Mouse0) + b)); }
+  Vector2 mouse_position() const;
+  Vector2 mouse_scroll_delta() const;
+
+  /// A named axis, smoothed (settles to exactly 0); 0 for unknown names.
+  float get_axis(std::string_view name) const;
+  /// A named axis without smoothing: -1, 0 or 1 for keys, the raw value for controller axes.
+  float get_axis_raw(std::string_view name) const;
+  /// A named button held / pressed this frame / released this frame.
+  bool get_button(std::string_view name) const;
+  bool get_button_down(std::string_view name) const;
+  bool get_button_up(std::string_view name) const;
+  bool has_axis(std::string_view name) const;
+
+  std::vector<std::string> get_joystick_names() const;
+  int touch_count() const;
+  Touch get_touch(int i) const;
+  const std::vector<Touch>& touches() const;
+  /// Whether the mouse stands in for one touch (desktop default: true).
+  bool simulate_mouse_with_touches = true;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<InputSource> source_;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Reads a scripted timeline (JSON) for headless runs and tests. Events:
+///   {"frame": 10, "press": "W"} / {"time": 1.5, "release": "W"}
+///   {"frame": 3, "axis": "X", "value": 0.8}   controller axis
+///   {"frame": 5, "mouse": [x, y]} / {"frame": 5, "scroll": 1}
+///   {"frame": 7, "touch": 0, "phase": "Began", "position": [x, y]}
+///   {"frame": 1, "controllers": ["Pad"]}
+/// A press holds until its release; "tap": "Space" presses for one frame.
+class ScriptedInput : public InputSource {
+ public:
+  ScriptedInput() = default;
+  /// Throws std::runtime_error naming the event index on a malformed timeline.
+  static std::unique_ptr<ScriptedInput> from_json(const nlohmann::json& j);
+  static std::unique_ptr<ScriptedInput> from_file(const std::string& path);
+  void poll(std::uint64_t frame, double time, RawInput& out) override;
+
+  // Programmatic helpers for tests: events at a frame number.
+  void press(std::uint64_t frame, Key k);
+  void release(std::uint64_t frame, Key k);
+  void tap(std::uint64_t frame, Key k);
+  void axis(std::uint64_t frame, std::string name, float value);
+  void touch(std::uint64_t frame, int finger, TouchPhase phase, Vector2 position);
+  void mouse(std::uint64_t frame, Vector2 position);
+
+  struct Event;
+  ~ScriptedInput() override;
+
+ private:
+  std::vector<Event> events_;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

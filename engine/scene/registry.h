@@ -1,0 +1,483 @@
+#pragma once
+// The component registry: every component type registers its name, factory,
+// execution order, fields and by-name callable methods. The content loader,
+// UI listeners, delayed calls and host messages bind through it; nothing else
+// reaches code by string.
+//
+//   class Blinker : public engine::Component {
+//    public:
+//     float Interval = 1.0f;                 // seconds
+//     engine::Ref<engine::GameObject> Target;
+//     void Toggle();
+//     static void reflect(engine::TypeBuilder<Blinker>& t) {
+//       t.field("Interval", &Blinker::Interval);
+//       t.field("Target", &Blinker::Target);
+//       t.method("Toggle", &Blinker::Toggle);
+//     }
+//   };
+//   TALONFELL_COMPONENT(Blinker);
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+/// A bad field value; the loader adds file, object path and field name.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A template (prefab) named in content.
+struct TemplateRef {
+  std::string name;
+  bool empty() const { return name.empty(); }
+  bool operator==(const TemplateRef&) const = default;
+};
+
+/// An asset named in content (an audio clip, a sprite, an animator controller,
+/// a rig, a resource). Kind is a tag type with `static constexpr const char*
+/// kind` naming the catalogue it lives in.
+template <class Kind>
+struct Asset {
+  std::string name;
+  bool empty() const { return name.empty(); }
+  bool operator==(const Asset&) const = default;
+};
+
+/// Colours are four floats 0..1, written in content as [r, g, b, a] or a name.
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const Color&) const = default;
+  static Color from_name(std::string_view name, bool* ok = nullptr);
+};
+
+/// What a field reader needs from the loader.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  /// Runs `f` once every object of the batch exists (links resolve there).
+  virtual void defer(std::function<void()> f) = 0;
+  /// The object at `path`: "/A/B" from the scene root, "A/B" from the root of
+  /// the file being loaded (a scene or a template). nullptr when none.
+  virtual GameObject* lookup(std::string_view path) = 0;
+  /// Records a fault; loading continues so every fault is reported.
+  virtual void fail(const std::string& message) = 0;
+  virtual bool template_exists(std::string_view name) = 0;
+  virtual bool asset_exists(std::string_view kind, std::string_view name) = 0;
+};
+
+std::string object_path(const GameObject& o);
+
+// --- field codecs -------------------------------------------------------------
+enum class FieldKind {
+  number, integer, boolean, string, vector2, vector3, quaternion, color, enumeration,
+  object_link, component_link, link_list, asset, template_ref, list
+};
+
+template <class T, class = void>
+struct FieldCodec;
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static constexpr FieldKind kind = FieldKind::number;
+  static void read(T& v, const json& j, LoadContext&) {
+    if (!j.is_number()) throw FieldError("expected a number");
+    v = j.get<T>();
+  }
+  static json write(const T& v) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr FieldKind kind = FieldKind::integer;
+  static void read(T& v, const json& j, LoadContext&) {
+    if (j.is_number_integer()) {
+      v = j.get<T>();
+      return;
+    }
+    if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (d == static_cast<double>(static_cast<long long>(d))) {
+        v = static_cast<T>(d);
+        return;
+      }
+    }
+    throw FieldError("expected a whole number");
+  }
+  static json write(const T& v) { return v; }
+};
+
+template <>
+struct FieldCodec<bool> {
+  static constexpr FieldKind kind = FieldKind::boolean;
+  static void read(bool& v, const json& j, LoadContext&) {
+    if (!j.is_boolean()) throw FieldError("expected true or false");
+    v = j.get<bool>();
+  }
+  static json write(const bool& v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static constexpr FieldKind kind = FieldKind::string;
+  static void read(std::string& v, const json& j, LoadContext&) {
+    if (!j.is_string()) throw FieldError("expected a string");
+    v = j.get<std::string>();
+  }
+  static json write(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+  static constexpr FieldKind kind = FieldKind::vector2;
+  static void read(Vector2& v, const json& j, LoadContext&);
+  static json write(const Vector2& v) { return json::array({v.x, v.y}); }
+};
+template <>
+struct FieldCodec<Vector3> {
+  static constexpr FieldKind kind = FieldKind::vector3;
+  static void read(Vector3& v, const json& j, LoadContext&);
+  static json write(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+};
+/// Rotations are written as Euler degrees [x, y, z].
+template <>
+struct FieldCodec<Quaternion> {
+  static constexpr FieldKind kind = FieldKind::quaternion;
+  static void read(Quaternion& v, const json& j, LoadContext&);
+  static json write(const Quaternion& v);
+};
+template <>
+struct FieldCodec<Color> {
+  static constexpr FieldKind kind = FieldKind::color;
+  static void read(Color& v, const json& j, LoadContext&);
+  static json write(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
+};
+template <>
+struct FieldCodec<TemplateRef> {
+  static constexpr FieldKind kind = FieldKind::template_ref;
+  static void read(TemplateRef& v, const json& j, LoadContext& ctx);
+  static json write(const TemplateRef& v) { return v.name.empty() ? json(nullptr) : json(v.name); }
+};
+template <class Kind>
+struct FieldCodec<Asset<Kind>> {
+  static constexpr FieldKind kind = FieldKind::asset;
+  static void read(Asset<Kind>& v, const json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.name.clear();
+      return;
+    }
+    if (!j.is_string()) throw FieldError(std::string("expected the name of a ") + Kind::kind);
+    v.name = j.get<std::string>();
+    if (!v.name.empty() && !ctx.asset_exists(Kind::kind, v.name))
+      throw FieldError(std::string("no ") + Kind::kind + " named \"" + v.name + "\"");
+  }
+  static json write(const Asset<Kind>& v) { return v.name.empty() ? json(nullptr) : json(v.name); }
+};
+
+namespace detail {
+template <class U>
+U* pick_target(GameObject& o) {
+  if constexpr (std::is_same_v<U, GameObject>) return &o;
+  else if constexpr (std::is_same_v<U, Transform>) return &o.transform();
+  else return o.get_component<U>();
+}
+std::string describe_link_target(const std::type_info& t);
+}  // namespace detail
+
+/// Links are paths ("/HUD/Attack" from the scene root, "Body/Head" from the
+/// file's root) or null. A link to a component picks that object's first
+/// component of the field's type.
+template <class U>
+struct FieldCodec<Ref<U>> {
+  static constexpr FieldKind kind =
+      std::is_same_v<U, GameObject> || std::is_same_v<U, Transform> ? FieldKind::object_link
+                                                                    : FieldKind::component_link;
+  static void read(Ref<U>& v, const json& j, LoadContext& ctx) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+      v.reset();
+      return;
+    }
+    if (!j.is_string()) throw FieldError("expected a link (an object path) or null");
+    std::string path = j.get<std::string>();
+    Ref<U>* target = &v;
+    ctx.defer([target, path, &ctx] {
+      GameObject* o = ctx.lookup(path);
+      if (!o) {
+        ctx.fail("dangling link \"" + path + "\": no such object");
+        return;
+      }
+      U* p = detail::pick_target<U>(*o);
+      if (!p) {
+        ctx.fail("dangling link \"" + path + "\": the object has no " + detail::describe_link_target(typeid(U)));
+        return;
+      }
+      *target = Ref<U>(p);
+    });
+  }
+  static json write(const Ref<U>& v) {
+    U* p = v.get();
+    if (!p) return nullptr;
+    if constexpr (std::is_same_v<U, GameObject>) return object_path(*p);
+    else return object_path(p->game_object());
+  }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+  static constexpr FieldKind kind =
+      FieldCodec<E>::kind == FieldKind::object_link || FieldCodec<E>::kind == FieldKind::component_link
+          ? FieldKind::link_list
+          : FieldKind::list;
+  static void read(std::vector<E>& v, const json& j, LoadContext& ctx) {
+    if (!j.is_array()) throw FieldError("expected a list");
+    v.clear();
+    v.resize(j.size());  // sized first: deferred link writes point into it
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        FieldCodec<E>::read(v[i], j[i], ctx);
+      } catch (const FieldError& e) {
+        throw FieldError("item " + std::to_string(i) + ": " + e.what());
+      }
+    }
+  }
+  static json write(const std::vector<E>& v) {
+    json a = json::array();
+    for (auto& e : v) a.push_back(FieldCodec<E>::write(e));
+    return a;
+  }
+};
+
+// --- type info ----------------------------------------------------------------
+using MethodArg = std::variant<std::monostate, std::string, int, float, bool>;
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  std::function<void(Component&, const json&, LoadContext&)> read;
+  std::function<json(const Component&)> write;
+};
+
+struct MethodInfo {
+  std::string name;
+  /// Which argument the method takes (monostate: none).
+  std::size_t arg_index = 0;
+  std::function<void(Component&, const MethodArg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  int execution_order = 0;  // lower runs first in every phase
+  std::function<std::unique_ptr<Component>()> factory;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  // Which per-frame callbacks the type overrides (the frame loop skips the rest).
+  bool has_fixed_update = true, has_update = true, has_late_update = true, has_on_gui = true;
+
+  const FieldInfo* field(std::string_view n) const;
+  const MethodInfo* method(std::string_view n) const;
+};
+
+class Registry {
+ public:
+  static Registry& instance();
+  /// Registers a builder; the TypeInfo is built on first lookup so bases can
+  /// be registered in any order.
+  void add(std::string name, std::function<void(TypeInfo&)> build);
+  const TypeInfo* find(std::string_view name);
+  const TypeInfo* find(std::type_index t);
+  std::vector<std::string> names() const;
+  std::unique_ptr<Component> create(std::string_view name);
+
+ private:
+  struct Pending {
+    std::function<void(TypeInfo&)> build;
+    std::unique_ptr<TypeInfo> info;
+    bool building = false;
+  };
+  std::map<std::string, Pending, std::less<>> types_;
+  std::map<std::type_index, std::string> by_type_;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  /// Copies the fields and methods of a registered base type.
+  template <class Base>
+  TypeBuilder& inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    const TypeInfo* b = Registry::instance().find(std::type_index(typeid(Base)));
+    if (b) {
+      for (auto& f : b->fields) info_.fields.push_back(f);
+      for (auto& m : b->methods) info_.methods.push_back(m);
+      info_.execution_order = b->execution_order;
+    }
+    return *this;
+  }
+
+  TypeBuilder& order(int execution_order) {
+    info_.execution_order = execution_order;
+    return *this;
+  }
+
+  template <class M>
+  TypeBuilder& field(std::string name, M T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldCodec<M>::kind;
+    f.read = [member](Component& c, const json& j, LoadContext& ctx) {
+      FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.write = [member](const Component& c) { return FieldCodec<M>::write(static_cast<const T&>(c).*member); };
+    replace_or_add(std::move(f));
+    return *this;
+  }
+
+  /// An enum field written in content by name (or by its number).
+  template <class E>
+    requires std::is_enum_v<E>
+  TypeBuilder& field(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
+    std::vector<std::pair<std::string, E>> table;
+    for (auto& p : names) table.emplace_back(p.first, p.second);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldKind::enumeration;
+    f.read = [member, table](Component& c, const json& j, LoadContext&) {
+      E& dst = static_cast<T&>(c).*member;
+      if (j.is_string()) {
+        for (auto& [n, v] : table)
+          if (n == j.get<std::string>()) {
+            dst = v;
+            return;
+          }
+        std::string known;
+        for (auto& [n, v] : table) known += (known.empty() ? "" : ", ") + n;
+        throw FieldError("unknown value \"" + j.get<std::string>() + "\" (known: " + known + ")");
+      }
+      if (j.is_number_integer()) {
+        dst = static_cast<E>(j.get<int>());
+        return;
+      }
+      throw FieldError("expected a name or a number");
+    };
+    f.write = [member, table](const Component& c) -> json {
+      E v = static_cast<const T&>(c).*member;
+      for (auto& [n, e] : table)
+        if (e == v) return n;
+      return static_cast<int>(v);
+    };
+    replace_or_add(std::move(f));
+    return *this;
+  }
+
+  /// A method content may call by name: void(), or void(one of string, int, float, bool).
+  TypeBuilder& method(std::string name, void (T::*fn)()) {
+    add_method(std::move(name), 0, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });
+    return *this;
+  }
+  TypeBuilder& method(std::string name, void (T::*fn)(std::string)) {
+    add_method(std::move(name), 1, [fn](Component& c, const MethodArg& a) {
+      (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string());
+    });
+    return *this;
+  }
+  TypeBuilder& method(std::string name, void (T::*fn)(const std::string&)) {
+    add_method(std::move(name), 1, [fn](Component& c, const MethodArg& a) {
+      (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string());
+    });
+    return *this;
+  }
+  TypeBuilder& method(std::string name, void (T::*fn)(int)) {
+    add_method(std::move(name), 2, [fn](Component& c, const MethodArg& a) {
+      (static_cast<T&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+    });
+    return *this;
+  }
+  TypeBuilder& method(std::string name, void (T::*fn)(float)) {
+    add_method(std::move(name), 3, [fn](Component& c, const MethodArg& a) {
+      (static_cast<T&>(c).*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
+    });
+    return *this;
+  }
+  TypeBuilder& method(std::string name, void (T::*fn)(bool)) {
+    add_method(std::move(name), 4, [fn](Component& c, const MethodArg& a) {
+      (static_cast<T&>(c).*fn)(std::holds_alternative<bool>(a) ? std::get<bool>(a) : false);
+    });
+    return *this;
+  }
+
+ private:
+  void replace_or_add(FieldInfo f) {
+    for (auto& e : info_.fields)
+      if (e.name == f.name) {
+        e = std::move(f);
+        return;
+      }
+    info_.fields.push_back(std::move(f));
+  }
+  void add_method(std::string name, std::size_t arg, std::function<void(Component&, const MethodArg&)> call) {
+    for (auto& m : info_.methods)
+      if (m.name == name) {
+        m.arg_index = arg;
+        m.call = std::move(call);
+        return;
+      }
+    info_.methods.push_back({std::move(name), arg, std::move(call)});
+  }
+  TypeInfo& info_;
+};
+
+namespace detail {
+template <class T>
+concept Reflectable = requires(TypeBuilder<T>& b) { T::reflect(b); };
+
+template <class T>
+void build_type_info(TypeInfo& info) {
+  info.type = std::type_index(typeid(T));
+  if constexpr (!std::is_abstract_v<T>) {
+    info.factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  }
+  info.has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+  info.has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+  info.has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
+  info.has_on_gui = !std::is_same_v<decltype(&T::on_gui), void (Component::*)(GuiFrame&)>;
+  if constexpr (Reflectable<T>) {
+    TypeBuilder<T> b(info);
+    T::reflect(b);
+  }
+}
+
+template <class T>
+struct Registrar {
+  explicit Registrar(const char* name) {
+    Registry::instance().add(name, [](TypeInfo& info) { build_type_info<T>(info); });
+  }
+};
+}  // namespace detail
+
+}  // namespace engine
+
+/// Registers component type T under its own name. Put it in T's .cpp file.
+#define TALONFELL_COMPONENT(T) \
+  static const ::engine::detail::Registrar<T> talonfell_registrar_##T{#T}
+/// Registers T under a content name different from its C++ name.
+#define TALONFELL_COMPONENT_AS(T, NAME) \
+  static const ::engine::detail::Registrar<T> talonfell_registrar_##T{NAME}

@@ -1,0 +1,101 @@
+#pragma once
+// Scenes: load by name now or asynchronously; each load gets a new handle, so
+// a reload differs from the scene it replaces. A load requested during a
+// frame is applied at its end; the last request in a frame wins.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+struct SceneInfo {
+  int handle = 0;  // 0: no scene
+  std::string name;
+  bool is_loaded = false;
+  bool operator==(const SceneInfo&) const = default;
+};
+
+/// Progress of an asynchronous load.
+class AsyncLoad {
+ public:
+  float progress() const { return progress_; }  // 0..1; 1 once the scene is in
+  bool is_done() const { return done_; }
+  bool failed() const { return failed_; }
+  /// When false, the load stops at 0.9 until set true (as scene authors expect).
+  bool allow_scene_activation = true;
+
+ private:
+  friend class SceneManager;
+  std::string name_;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+  int frames_left_ = 0;
+};
+
+/// A fault found while loading content: file, object path, field, message.
+struct ContentError {
+  std::string file;
+  std::string object_path;
+  std::string field;
+  std::string message;
+  std::string to_string() const;
+};
+
+class SceneManager : public Service {
+ public:
+  explicit SceneManager(World& world);
+  std::vector<Phase> phases() const override { return {Phase::end_frame}; }
+  int priority() const override { return -1000; }
+  void run(Phase) override;
+
+  /// Requests a load; applied at the end of this frame (last request wins).
+  /// Returns false for a scene that does not exist (logged).
+  bool load_scene(std::string_view name);
+  /// Starts an asynchronous load: progress grows over the next frames, then
+  /// the scene is applied at the end of a frame.
+  std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name, int frames = 3);
+  /// Loads at once, outside the frame loop (runner start-up and tests).
+  /// Returns false, loading nothing, when the scene has errors.
+  bool load_scene_now(std::string_view name, std::vector<ContentError>* errors = nullptr);
+
+  SceneInfo active_scene() const { return active_; }
+  bool scene_exists(std::string_view name) const;
+  std::vector<std::string> scene_names() const;
+
+  /// Subscriptions run after a load is applied: (old, new) and (loaded).
+  using ActiveChanged = std::function<void(const SceneInfo& from, const SceneInfo& to)>;
+  using Loaded = std::function<void(const SceneInfo& scene)>;
+  int on_active_scene_changed(ActiveChanged f);
+  int on_scene_loaded(Loaded f);
+  void unsubscribe(int token);
+
+  /// Creates an instance of a template with a world pose and an optional
+  /// parent; creation callbacks run before it returns. nullptr (logged) for an
+  /// unknown template or one with errors.
+  GameObject* instantiate(const TemplateRef& t, Vector3 position = {}, Quaternion rotation = {},
+                          Transform* parent = nullptr);
+  GameObject* instantiate(const TemplateRef& t, Transform* parent);
+
+ private:
+  bool apply_load(const std::string& name, std::vector<ContentError>* errors);
+  World& world_;
+  SceneInfo active_;
+  int next_handle_ = 1;
+  std::string pending_;
+  std::vector<std::shared_ptr<AsyncLoad>> async_;
+  struct Sub {
+    int token;
+    ActiveChanged changed;
+    Loaded loaded;
+  };
+  std::vector<Sub> subs_;
+  int next_token_ = 1;
+};
+
+}  // namespace engine
