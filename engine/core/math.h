@@ -167,6 +167,13 @@ Quaternion rotate_towards(const Quaternion& from, const Quaternion& to, float ma
 /// True when two rotations are the same to within a small tolerance (q and -q are the same).
 bool approximately(const Quaternion& a, const Quaternion& b, float tol = 1e-5f);
 
+/// A half-line from origin along direction (normalized by whoever builds it).
+struct Ray {
+  Vector3 origin;
+  Vector3 direction = Vector3::forward();
+  Vector3 point_at(float distance) const { return origin + direction * distance; }
+};
+
 std::ostream& operator<<(std::ostream& os, Vector2 v);
 std::ostream& operator<<(std::ostream& os, Vector3 v);
 std::ostream& operator<<(std::ostream& os, const Quaternion& q);

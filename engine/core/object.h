@@ -166,6 +166,7 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
+  friend class Loader;
   GameObject(World* world, std::string name);
   void attach(std::unique_ptr<Component> c);
   void refresh_active_in_hierarchy(bool parent_active);
@@ -245,6 +246,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class Loader;
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;

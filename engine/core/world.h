@@ -154,6 +154,13 @@ class World {
   }
   SceneManager& scenes();
   Prefs& prefs();
+  /// Seam for pointer picking on colliders: set by the physics service, used by
+  /// UI dispatch. Returns the object whose collider the ray hits first, or nullptr.
+  std::function<GameObject*(const Ray&)> pick_collider;
+  /// Screen size in pixels handed to the GUI pass; the UI's Screen keeps it.
+  Vector2 screen_size{1280, 720};
+  /// The draws of the last GUI pass (for the renderer and tests).
+  const GuiFrame& last_gui() const { return last_gui_; }
 
   // --- used by the object model and the loader --------------------------------
   /// Creation callbacks for a batch of freshly built objects (a scene or a
@@ -198,6 +205,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
   void add_service(std::type_index t, std::unique_ptr<Service> s);
   std::vector<GameObject*> ordered_objects() const;
   void run_pending_starts();
@@ -219,7 +227,7 @@ class World {
   std::uint64_t next_sequence_ = 1;
   int active_scene_handle_ = 1;
 
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;  // by creation order
   std::set<std::pair<std::uint64_t, GameObject*>> roots_;
 
   // Tag index: per tag, every object (creation order) and the active ones.
@@ -260,7 +268,8 @@ class World {
   };
   std::vector<RoutineEntry> routines_;
   RoutineId next_routine_id_ = 1;
-  std::set<RoutineId> finished_recently_;
+  RoutineId running_routine_ = 0;
+  bool running_routine_stopped_ = false;
 
   struct InvokeEntry {
     Handle owner;
@@ -276,6 +285,7 @@ class World {
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> service_order_;
   World* previous_current_ = nullptr;
+  GuiFrame last_gui_;
 };
 
 }  // namespace engine

@@ -1,0 +1,202 @@
+// talonfell: the game's executable. Runs the frame loop on the content folder,
+// headless (log to stdout, scripted input) for tests and reviewers.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/prefs.h"
+#include "engine/scene/content.h"
+#include "engine/scene/loader.h"
+#include "engine/scene/scene_manager.h"
+#include "app/services.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::string scene;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  float frame_time = 1.0f / 60.0f;
+  std::string input_file;
+  std::optional<std::uint64_t> seed;
+  std::string data_dir;
+  std::string content_dir;
+  bool check_content = false;
+  bool list_scenes = false;
+  std::string dump_scene;
+  bool prefs_dump = false;
+  std::string log_file;
+};
+
+void usage() {
+  std::puts(
+      "usage: talonfell [options]\n"
+      "  --headless            run without a window (log to stdout)\n"
+      "  --scene NAME          start in scene NAME (default: MainMenu)\n"
+      "  --frames N            stop after N frames\n"
+      "  --seconds S           stop after S seconds of scene time\n"
+      "  --frame-time T        seconds per frame (default 1/60)\n"
+      "  --input FILE          scripted input timeline (JSON)\n"
+      "  --seed N              seed the shared random generator\n"
+      "  --data-dir DIR        preferences, boards and screenshots go here\n"
+      "  --content-dir DIR     the content folder\n"
+      "  --check-content       load every scene and template, report faults, exit\n"
+      "  --list-scenes         print the scene names and exit\n"
+      "  --dump-scene FILE     write every live object as JSON at the end of the run\n"
+      "  --prefs-dump          print the stored preferences and exit\n"
+      "  --log-file FILE       also append the log to FILE");
+}
+
+template <class T>
+bool parse_number(const char* s, T& out) {
+  std::string_view v(s);
+  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto need = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "talonfell: %s needs %s\n", a.c_str(), what);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--check-content") o.check_content = true;
+    else if (a == "--list-scenes") o.list_scenes = true;
+    else if (a == "--prefs-dump") o.prefs_dump = true;
+    else if (a == "--help" || a == "-h") {
+      usage();
+      std::exit(0);
+    } else if (a == "--scene" || a == "--input" || a == "--data-dir" || a == "--content-dir" ||
+               a == "--dump-scene" || a == "--log-file") {
+      const char* v = need("a value");
+      if (!v) return false;
+      if (a == "--scene") o.scene = v;
+      else if (a == "--input") o.input_file = v;
+      else if (a == "--data-dir") o.data_dir = v;
+      else if (a == "--content-dir") o.content_dir = v;
+      else if (a == "--dump-scene") o.dump_scene = v;
+      else o.log_file = v;
+    } else if (a == "--frames") {
+      const char* v = need("a count");
+      long n = 0;
+      if (!v || !parse_number(v, n) || n < 0) {
+        std::fprintf(stderr, "talonfell: --frames needs a whole number >= 0\n");
+        return false;
+      }
+      o.frames = n;
+    } else if (a == "--seconds" || a == "--frame-time") {
+      const char* v = need("seconds");
+      double d = 0;
+      if (!v || !parse_number(v, d) || !(d > 0)) {
+        std::fprintf(stderr, "talonfell: %s needs a positive number of seconds\n", a.c_str());
+        return false;
+      }
+      if (a == "--seconds") o.seconds = d;
+      else o.frame_time = static_cast<float>(d);
+    } else if (a == "--seed") {
+      const char* v = need("a number");
+      std::uint64_t n = 0;
+      if (!v || !parse_number(v, n)) {
+        std::fprintf(stderr, "talonfell: --seed needs a whole number\n");
+        return false;
+      }
+      o.seed = n;
+    } else {
+      std::fprintf(stderr, "talonfell: unknown option %s (see --help)\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!parse(argc, argv, opt)) return 2;
+
+  engine::content::set_dir(!opt.content_dir.empty() ? opt.content_dir
+                           : std::getenv("TALONFELL_CONTENT") ? std::getenv("TALONFELL_CONTENT")
+                                                              : TALONFELL_CONTENT_DIR);
+  if (!opt.data_dir.empty()) engine::Prefs::set_data_dir(opt.data_dir);
+  engine::log::add_sink(std::make_unique<engine::StreamSink>(opt.check_content || opt.list_scenes ? 2 : 1));
+  if (!opt.log_file.empty()) engine::log::add_sink(std::make_unique<engine::FileSink>(opt.log_file));
+
+  engine::World world;
+  if (opt.list_scenes) {
+    for (auto& s : world.scenes().scene_names()) std::cout << s << "\n";
+    return 0;
+  }
+  if (opt.prefs_dump) {
+    for (auto& [k, v] : world.prefs().values()) std::cout << k << " = " << v << "\n";
+    return 0;
+  }
+  if (opt.check_content) {
+    auto errors = engine::check_all_content(world);
+    for (auto& e : errors) std::cout << e.to_string() << "\n";
+    std::cout << (errors.empty() ? "content ok: " : "content faults: ") << errors.size() << " fault(s) in "
+              << world.scenes().scene_names().size() << " scene(s) and "
+              << engine::Loader::list("templates").size() << " template(s)\n";
+    return errors.empty() ? 0 : 1;
+  }
+
+  if (opt.seed) world.random().seed(*opt.seed);
+  talonfell::configure_world(world, opt.headless);
+  if (!opt.input_file.empty()) {
+    try {
+      world.service<engine::Input>().set_source(engine::ScriptedInput::from_file(opt.input_file));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "talonfell: %s\n", e.what());
+      return 2;
+    }
+  }
+  if (!opt.headless) {
+    engine::log::info("no renderer in this build: running headless");
+  }
+
+  std::string scene = opt.scene;
+  if (scene.empty()) {
+    auto names = world.scenes().scene_names();
+    scene = world.scenes().scene_exists("MainMenu") ? "MainMenu" : names.empty() ? "" : names.front();
+  }
+  if (scene.empty() || !world.scenes().scene_exists(scene)) {
+    std::fprintf(stderr, "talonfell: no scene named \"%s\" (see --list-scenes)\n", scene.c_str());
+    return 2;
+  }
+  if (!world.scenes().load_scene_now(scene)) return 1;
+
+  long frames = opt.frames ? *opt.frames : -1;
+  if (!opt.frames && !opt.seconds) frames = 600;  // ten seconds at the default frame time
+  for (long f = 0; frames < 0 || f < frames; ++f) {
+    if (opt.seconds && world.time().time + 1e-9 >= *opt.seconds) break;
+    world.run_frame(opt.frame_time);
+    if (world.quit_requested()) break;
+  }
+  world.prefs().flush();
+
+  if (!opt.dump_scene.empty()) {
+    std::ofstream out(opt.dump_scene);
+    out << engine::dump_world(world).dump(2) << "\n";
+    if (!out) {
+      std::fprintf(stderr, "talonfell: cannot write %s\n", opt.dump_scene.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,270 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+// --- Transform ------------------------------------------------------------------
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_)
+      if (c->owner_->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    t = next;
+  }
+  return const_cast<Transform*>(t);
+}
+
+std::string Transform::path() const {
+  std::string p = owner_->name();
+  for (const Transform* t = parent_; t; t = t->parent_) p = t->owner_->name() + "/" + p;
+  return p;
+}
+
+bool Transform::is_child_of(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+void Transform::set_parent(Transform* parent, bool keep_world_pose) {
+  if (parent == parent_) return;
+  if (parent && parent->is_child_of(*this)) {
+    log::warning("set_parent refused: \"", path(), "\" cannot be placed under its own descendant \"",
+                 parent->path(), "\"");
+    return;
+  }
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossy_scale();
+  World& w = owner_->world();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  } else {
+    w.roots_.erase({owner_->sequence(), owner_});
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    w.roots_.insert({owner_->sequence(), owner_});
+  }
+  if (keep_world_pose) {
+    Vector3 ps = parent_ ? parent_->lossy_scale() : Vector3::one();
+    local_scale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+    set_rotation(wr);
+    set_position(wp);
+  }
+  mark_moved();
+  w.on_activation_changed(*owner_);
+}
+
+int Transform::sibling_index() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::set_sibling_index(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, this);
+}
+
+void Transform::mark_moved() { ++version_; }
+
+std::uint64_t Transform::pose_version() const {
+  std::uint64_t v = 0;
+  for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+  return v;
+}
+
+void Transform::set_local_position(Vector3 p) {
+  local_position_ = p;
+  mark_moved();
+}
+void Transform::set_local_rotation(const Quaternion& q) {
+  local_rotation_ = q.normalized();
+  mark_moved();
+}
+void Transform::set_local_scale(Vector3 s) {
+  local_scale_ = s;
+  mark_moved();
+}
+
+Vector3 Transform::transform_point(Vector3 p) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    p = t->local_rotation_ * scale(t->local_scale_, p) + t->local_position_;
+  return p;
+}
+
+Vector3 Transform::inverse_transform_point(Vector3 w) const {
+  Vector3 p = parent_ ? parent_->inverse_transform_point(w) : w;
+  p = local_rotation_.inverse() * (p - local_position_);
+  return {local_scale_.x != 0 ? p.x / local_scale_.x : 0.0f, local_scale_.y != 0 ? p.y / local_scale_.y : 0.0f,
+          local_scale_.z != 0 ? p.z / local_scale_.z : 0.0f};
+}
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->transform_point(local_position_) : local_position_;
+}
+
+Quaternion Transform::rotation() const {
+  Quaternion q = local_rotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->local_rotation_ * q;
+  return q;
+}
+
+Vector3 Transform::lossy_scale() const {
+  Vector3 s = local_scale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s = scale(t->local_scale_, s);
+  return s;
+}
+
+void Transform::set_position(Vector3 p) {
+  local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  mark_moved();
+}
+
+void Transform::set_rotation(const Quaternion& q) {
+  local_rotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+  mark_moved();
+}
+
+void Transform::set_position_and_rotation(Vector3 p, const Quaternion& q) {
+  set_rotation(q);
+  set_position(p);
+}
+
+void Transform::translate(Vector3 delta) { set_position(position() + rotation() * delta); }
+void Transform::translate_world(Vector3 delta) { set_position(position() + delta); }
+
+void Transform::rotate(Vector3 euler_delta) {
+  set_local_rotation(local_rotation_ * Quaternion::euler(euler_delta));
+}
+
+void Transform::rotate_world(Vector3 euler_delta) {
+  Quaternion r = rotation();
+  set_rotation(Quaternion::euler(euler_delta) * r);
+}
+
+void Transform::rotate_around(Vector3 point, Vector3 axis, float angle_deg) {
+  Quaternion q = Quaternion::angle_axis(angle_deg, axis);
+  Vector3 p = position();
+  set_position(point + q * (p - point));
+  set_rotation(q * rotation());
+}
+
+void Transform::look_at(Vector3 target, Vector3 world_up) {
+  Vector3 d = target - position();
+  if (d.sqr_magnitude() < 1e-12f) return;
+  set_rotation(Quaternion::look_rotation(d, world_up));
+}
+
+// --- GameObject -------------------------------------------------------------------
+
+GameObject::GameObject(World* world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  world_->on_tag_changed(*this, old);
+}
+
+void GameObject::set_active(bool active) {
+  if (active == active_self_) return;
+  active_self_ = active;
+  world_->on_activation_changed(*this);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  ref.owner_ = this;
+  ref.type_ = Registry::instance().find(std::type_index(typeid(ref)));
+  components_.push_back(std::move(c));
+  world_->component_attached(ref);
+}
+
+Component* GameObject::add_component(std::string_view type_name) {
+  auto c = Registry::instance().create(type_name);
+  if (!c) {
+    log::warning("add_component: unknown component type \"", type_name, "\"");
+    return nullptr;
+  }
+  Component* p = c.get();
+  attach(std::move(c));
+  return p;
+}
+
+Component* GameObject::get_component(std::string_view type_name) const {
+  const TypeInfo* want = Registry::instance().find(type_name);
+  if (!want) return nullptr;
+  for (auto& c : components_) {
+    if (c->type_ == want) return c.get();
+  }
+  // A derived type registered under its own name still answers to a base's name.
+  for (auto& c : components_) {
+    if (!c->type_) continue;
+    if (c->type_->name == type_name) return c.get();
+  }
+  return nullptr;
+}
+
+// --- Component ----------------------------------------------------------------------
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+const std::string& Component::name() const { return owner_->name(); }
+std::string_view Component::type_name() const { return type_ ? std::string_view(type_->name) : std::string_view(); }
+
+void Component::set_enabled(bool e) {
+  if (e == enabled_) return;
+  enabled_ = e;
+  owner_->world().component_enabled_changed(*this, e);
+}
+
+bool Component::is_active_and_enabled() const {
+  return enabled_ && !destroyed_ && owner_->active_in_hierarchy();
+}
+
+RoutineId Component::start_routine(Routine routine) { return world().start_routine(*this, std::move(routine)); }
+void Component::stop_routine(RoutineId id) { world().stop_routine(id); }
+void Component::stop_all_routines() { world().stop_routines(*this); }
+void Component::invoke(std::string_view method, float delay) { world().add_invoke(*this, std::string(method), delay, 0.0f); }
+void Component::invoke_repeating(std::string_view method, float delay, float interval) {
+  world().add_invoke(*this, std::string(method), delay, interval);
+}
+void Component::cancel_invoke() { world().cancel_invokes(*this, {}); }
+void Component::cancel_invoke(std::string_view method) { world().cancel_invokes(*this, method); }
+bool Component::is_invoking(std::string_view method) const { return world().is_invoking(*this, method); }
+
+}  // namespace engine

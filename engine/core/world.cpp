@@ -1,0 +1,668 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+enum PhaseIndex { kFixed = 0, kUpdate = 1, kLate = 2, kGui = 3 };
+
+bool type_has(const TypeInfo* t, int phase) {
+  if (!t) return true;  // unregistered types: dispatch everything
+  switch (phase) {
+    case kFixed: return t->has_fixed_update;
+    case kUpdate: return t->has_update;
+    case kLate: return t->has_late_update;
+    default: return t->has_on_gui;
+  }
+}
+}  // namespace
+
+double routine_clock_time() { return g_current ? g_current->time().time : 0.0; }
+std::uint64_t routine_clock_frame() { return g_current ? g_current->time().frame_count : 0; }
+
+World::World() : random_(std::make_unique<SeededRandom>()) {
+  previous_current_ = g_current;
+  g_current = this;
+}
+
+World::~World() {
+  // Tear down every object with its callbacks, then the services.
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
+  std::vector<GameObject*> roots;
+  for (auto& [seq, o] : roots_) roots.push_back(o);
+  for (GameObject* o : roots) destroy_now(*o);
+  services_.clear();
+  if (g_current == this) g_current = previous_current_;
+}
+
+World& World::current() {
+  if (!g_current) throw MissingReferenceError("no world is running");
+  return *g_current;
+}
+World* World::current_or_null() { return g_current; }
+
+SceneManager& World::scenes() { return service<SceneManager>(); }
+Prefs& World::prefs() { return service<Prefs>(); }
+
+void World::add_service(std::type_index t, std::unique_ptr<Service> s) {
+  Service* p = s.get();
+  services_[t] = std::move(s);
+  service_order_.push_back(p);
+  std::stable_sort(service_order_.begin(), service_order_.end(),
+                   [](Service* a, Service* b) { return a->priority() < b->priority(); });
+}
+
+void World::run_services(Phase p) {
+  // Services created during a phase join from the next one.
+  std::vector<Service*> order = service_order_;
+  for (Service* s : order) {
+    auto ph = s->phases();
+    if (std::find(ph.begin(), ph.end(), p) != ph.end()) s->run(p);
+  }
+}
+
+// --- objects ---------------------------------------------------------------------
+
+GameObject& World::build_object(std::string name, Transform* parent) {
+  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+  GameObject& ref = *o;
+  ref.sequence_ = next_sequence_++;
+  ref.scene_handle_ = parent ? parent->game_object().scene_handle_ : active_scene_handle_;
+  objects_.emplace(ref.sequence_, std::move(o));
+  if (parent) {
+    ref.transform_.parent_ = parent;
+    parent->children_.push_back(&ref.transform_);
+  } else {
+    roots_.insert({ref.sequence_, &ref});
+  }
+  ref.active_in_hierarchy_ = ref.active_self_ && (!parent || parent->game_object().active_in_hierarchy_);
+  index_object(ref);
+  return ref;
+}
+
+GameObject& World::create_object(std::string name) {
+  GameObject& o = build_object(std::move(name), nullptr);
+  run_creation({&o});
+  return o;
+}
+
+void World::index_object(GameObject& o) {
+  auto& e = tags_[o.tag_];
+  e.all.insert({o.sequence_, &o});
+  if (o.active_in_hierarchy_) e.active.insert({o.sequence_, &o});
+}
+
+void World::unindex_object(GameObject& o) {
+  auto it = tags_.find(o.tag_);
+  if (it == tags_.end()) return;
+  it->second.all.erase({o.sequence_, &o});
+  it->second.active.erase({o.sequence_, &o});
+}
+
+void World::on_tag_changed(GameObject& o, const std::string& old_tag) {
+  auto it = tags_.find(old_tag);
+  if (it != tags_.end()) {
+    it->second.all.erase({o.sequence_, &o});
+    it->second.active.erase({o.sequence_, &o});
+  }
+  index_object(o);
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+  auto it = tags_.find(std::string(tag));
+  if (it == tags_.end() || it->second.active.empty()) return nullptr;
+  return it->second.active.begin()->second;
+}
+
+std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  auto it = tags_.find(std::string(tag));
+  if (it == tags_.end()) return out;
+  for (auto& [seq, o] : it->second.active) out.push_back(o);
+  return out;
+}
+
+GameObject* World::find(std::string_view name_or_path) const {
+  if (name_or_path.find('/') != std::string_view::npos) {
+    std::string_view p = name_or_path;
+    while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+    std::size_t slash = p.find('/');
+    std::string_view first = p.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+    for (auto& [seq, r] : roots_)
+      if (r->active_in_hierarchy_ && r->name_ == first)
+        if (Transform* t = r->transform_.find(rest))
+          if (t->game_object().active_in_hierarchy_) return &t->game_object();
+    return nullptr;
+  }
+  for (auto& [seq, o] : objects_)
+    if (o->active_in_hierarchy_ && o->name_ == name_or_path && !o->destroy_requested_) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::ordered_objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& [seq, o] : objects_) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::all_objects() const { return ordered_objects(); }
+
+std::vector<GameObject*> World::root_objects() const {
+  std::vector<GameObject*> out;
+  for (auto& [seq, o] : roots_) out.push_back(o);
+  return out;
+}
+
+void World::dont_destroy_on_load(GameObject& obj) {
+  GameObject& root = obj.transform_.root().game_object();
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->scene_handle_ = 0;
+    for (Transform* c : o->transform_.children_) stack.push_back(&c->game_object());
+  }
+}
+
+// --- creation and activation --------------------------------------------------------
+
+void World::component_attached(Component& c) {
+  c.sequence_ = next_sequence_++;
+  if (!c.owner_->created_) return;  // run_creation will handle it
+  for (int p = 0; p < kPhaseCount; ++p)
+    if (type_has(c.type_, p))
+      pending_[p].push_back({c.type_ ? c.type_->execution_order : 0, c.sequence_, &c});
+  lists_dirty_ = true;
+  guarded(c, "awake", [&] { c.awake(); });
+  c.awoken_ = true;
+  if (c.is_active_and_enabled()) {
+    c.enabled_called_ = true;
+    guarded(c, "on_enable", [&] { c.on_enable(); });
+    pending_start_.push_back(&c);
+  }
+}
+
+void World::run_creation(const std::vector<GameObject*>& created) {
+  std::vector<Entry> comps;
+  for (GameObject* o : created) {
+    o->created_ = true;
+    for (auto& c : o->components_)
+      comps.push_back({c->type_ ? c->type_->execution_order : 0, c->sequence_, c.get()});
+  }
+  std::sort(comps.begin(), comps.end());
+  for (auto& e : comps) {
+    for (int p = 0; p < kPhaseCount; ++p)
+      if (type_has(e.component->type_, p)) pending_[p].push_back(e);
+  }
+  lists_dirty_ = true;
+  for (auto& e : comps) {
+    Component& c = *e.component;
+    if (c.destroyed_ || c.awoken_) continue;
+    guarded(c, "awake", [&] { c.awake(); });
+    c.awoken_ = true;
+    if (c.is_active_and_enabled() && !c.enabled_called_) {
+      c.enabled_called_ = true;
+      guarded(c, "on_enable", [&] { c.on_enable(); });
+    }
+    if (c.is_active_and_enabled()) pending_start_.push_back(&c);
+  }
+}
+
+void World::on_activation_changed(GameObject& o) {
+  bool parent_active = !o.transform_.parent_ || o.transform_.parent_->game_object().active_in_hierarchy_;
+  o.refresh_active_in_hierarchy(parent_active);
+}
+
+void GameObject::refresh_active_in_hierarchy(bool parent_active) {
+  bool now = active_self_ && parent_active;
+  bool was = active_in_hierarchy_;
+  if (now != was) {
+    active_in_hierarchy_ = now;
+    auto it = world_->tags_.find(tag_);
+    if (it != world_->tags_.end()) {
+      if (now) it->second.active.insert({sequence_, this});
+      else it->second.active.erase({sequence_, this});
+    }
+    world_->activate_subtree(*this, now);
+  }
+  // Children follow (copy: a callback may re-parent).
+  std::vector<Transform*> kids = transform_.children_;
+  for (Transform* c : kids) c->game_object().refresh_active_in_hierarchy(active_in_hierarchy_);
+}
+
+void World::activate_subtree(GameObject& o, bool became_active) {
+  if (!o.created_) return;
+  std::vector<Component*> comps;
+  for (auto& c : o.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!c->awoken_ || c->destroyed_ || !c->enabled_) continue;
+    if (became_active && !c->enabled_called_) {
+      c->enabled_called_ = true;
+      guarded(*c, "on_enable", [&] { c->on_enable(); });
+      if (!c->started_) pending_start_.push_back(c);
+    } else if (!became_active && c->enabled_called_) {
+      c->enabled_called_ = false;
+      stop_routines(*c);
+      guarded(*c, "on_disable", [&] { c->on_disable(); });
+    }
+  }
+}
+
+void World::component_enabled_changed(Component& c, bool now_enabled) {
+  if (!c.awoken_ || c.destroyed_ || !c.owner_->active_in_hierarchy_) return;
+  if (now_enabled && !c.enabled_called_) {
+    c.enabled_called_ = true;
+    guarded(c, "on_enable", [&] { c.on_enable(); });
+    if (!c.started_) pending_start_.push_back(&c);
+  } else if (!now_enabled && c.enabled_called_) {
+    c.enabled_called_ = false;
+    stop_routines(c);
+    guarded(c, "on_disable", [&] { c.on_disable(); });
+  }
+}
+
+// --- destruction -----------------------------------------------------------------------
+
+void World::destroy(GameObject& obj, float delay_seconds) {
+  if (delay_seconds <= 0.0f) obj.destroy_requested_ = true;
+  pending_destroy_.push_back({time_.time + std::max(0.0f, delay_seconds), obj.handle(), {}});
+}
+
+void World::destroy(Component& c, float delay_seconds) {
+  pending_destroy_.push_back({time_.time + std::max(0.0f, delay_seconds), {}, c.handle()});
+}
+
+void World::destroy_immediate(GameObject& obj) { destroy_now(obj); }
+
+void World::apply_destructions(bool all_due) {
+  if (pending_destroy_.empty()) return;
+  std::vector<Pending> due;
+  std::vector<Pending> keep;
+  for (auto& p : pending_destroy_) {
+    if (all_due || p.due_time <= time_.time) due.push_back(p);
+    else keep.push_back(p);
+  }
+  pending_destroy_ = std::move(keep);
+  for (auto& p : due) {
+    if (auto* o = static_cast<GameObject*>(HandleTable::resolve(p.object))) destroy_now(*o);
+    if (auto* c = static_cast<Component*>(HandleTable::resolve(p.component))) destroy_component_now(*c);
+  }
+}
+
+void World::destroy_component_now(Component& c) {
+  if (c.destroyed_) return;
+  if (c.enabled_called_) {
+    c.enabled_called_ = false;
+    guarded(c, "on_disable", [&] { c.on_disable(); });
+  }
+  stop_routines(c);
+  cancel_invokes(c, {});
+  if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+  c.destroyed_ = true;
+  for (Service* s : service_order_) s->on_component_destroyed(c);
+  for (int p = 0; p < kPhaseCount; ++p) {
+    auto drop = [&](std::vector<Entry>& v) {
+      v.erase(std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.component == &c; }), v.end());
+    };
+    drop(phase_lists_[p]);
+    drop(pending_[p]);
+  }
+  pending_start_.erase(std::remove(pending_start_.begin(), pending_start_.end(), &c), pending_start_.end());
+  auto& comps = c.owner_->components_;
+  comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const auto& u) { return u.get() == &c; }), comps.end());
+}
+
+void World::destroy_now(GameObject& root) {
+  // Depth first: every object of the subtree, parents before children.
+  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    subtree.push_back(o);
+    for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it)
+      stack.push_back(&(*it)->game_object());
+  }
+  for (GameObject* o : subtree) {
+    o->destroy_requested_ = true;
+    for (auto& c : o->components_) {
+      Component& cc = *c;
+      if (cc.destroyed_) continue;
+      if (cc.enabled_called_) {
+        cc.enabled_called_ = false;
+        guarded(cc, "on_disable", [&] { cc.on_disable(); });
+      }
+    }
+  }
+  for (GameObject* o : subtree) {
+    for (auto& c : o->components_) {
+      Component& cc = *c;
+      if (cc.destroyed_) continue;
+      stop_routines(cc);
+      cancel_invokes(cc, {});
+      if (cc.awoken_) guarded(cc, "on_destroy", [&] { cc.on_destroy(); });
+      cc.destroyed_ = true;
+      for (Service* s : service_order_) s->on_component_destroyed(cc);
+    }
+  }
+  // Drop list entries before the memory goes.
+  for (int p = 0; p < kPhaseCount; ++p) {
+    auto drop = [&](std::vector<Entry>& v) {
+      v.erase(std::remove_if(v.begin(), v.end(), [](const Entry& e) { return e.component->destroyed_; }), v.end());
+    };
+    drop(phase_lists_[p]);
+    drop(pending_[p]);
+  }
+  pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
+                                      [](Component* c) { return c->destroyed_; }),
+                       pending_start_.end());
+  // Detach the root from its parent, then free children before parents.
+  if (Transform* parent = root.transform_.parent_) {
+    auto& sib = parent->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
+    root.transform_.parent_ = nullptr;
+  } else {
+    roots_.erase({root.sequence_, &root});
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* o = *it;
+    unindex_object(*o);
+    o->transform_.children_.clear();
+    o->components_.clear();
+    objects_.erase(o->sequence_);
+  }
+}
+
+void World::unload_scene_objects(int scene_handle) {
+  for (Service* s : service_order_) s->on_scene_unloading(scene_handle);
+  std::vector<GameObject*> roots;
+  for (auto& [seq, o] : roots_)
+    if (o->scene_handle_ != 0 && (scene_handle == 0 || o->scene_handle_ == scene_handle)) roots.push_back(o);
+  for (GameObject* o : roots)
+    if (HandleTable::resolve(o->handle())) destroy_now(*o);
+  // Pending destructions of the dropped objects resolve to nothing now.
+}
+
+// --- errors ------------------------------------------------------------------------------
+
+void World::report_callback_error(const Component& c, const char* callback, const std::exception& e) {
+  std::string key = std::to_string(c.handle().index) + ":" + std::to_string(c.handle().generation) + ":" + callback;
+  if (!reported_errors_.insert(key).second) return;
+  const char* kind = dynamic_cast<const MissingReferenceError*>(&e) ? "MissingReferenceError" : "error";
+  std::string type = c.type_info() ? c.type_info()->name : std::string("component");
+  log::error(kind, " in ", type, ".", callback, " on \"", c.game_object().transform().path(), "\": ", e.what());
+}
+
+// --- routines and delayed calls --------------------------------------------------------------
+
+RoutineId World::start_routine(Component& owner, Routine r) {
+  if (!r.valid()) return 0;
+  if (!owner.is_active_and_enabled()) {
+    log::warning("cannot start a routine on inactive \"", owner.game_object().transform().path(), "\"");
+    return 0;
+  }
+  RoutineId id = next_routine_id_++;
+  Routine::Handle h = r.release();
+  routines_.push_back({id, owner.handle(), h});
+  // Run to its first wait now.
+  RoutineId outer = running_routine_;
+  bool outer_stopped = running_routine_stopped_;
+  running_routine_ = id;
+  running_routine_stopped_ = false;
+  h.resume();
+  bool stopped = running_routine_stopped_;
+  running_routine_ = outer;
+  running_routine_stopped_ = outer_stopped;
+  auto it = std::find_if(routines_.begin(), routines_.end(), [&](const RoutineEntry& e) { return e.id == id; });
+  if (it == routines_.end()) return id;
+  if (h.done() || stopped) {
+    if (auto err = h.promise().error) {
+      try {
+        std::rethrow_exception(err);
+      } catch (const std::exception& e) {
+        report_callback_error(owner, "routine", e);
+      } catch (...) {
+      }
+    }
+    h.destroy();
+    routines_.erase(it);
+  }
+  return id;
+}
+
+void World::stop_routine(RoutineId id) {
+  for (auto& e : routines_) {
+    if (e.id != id || !e.h) continue;
+    if (id == running_routine_) {
+      running_routine_stopped_ = true;  // destroyed once it suspends
+    } else {
+      e.h.destroy();
+      e.h = {};
+    }
+  }
+}
+
+void World::stop_routines(const Component& owner) {
+  for (auto& e : routines_) {
+    if (e.owner != owner.handle() || !e.h) continue;
+    if (e.id == running_routine_) {
+      running_routine_stopped_ = true;
+    } else {
+      e.h.destroy();
+      e.h = {};
+    }
+  }
+}
+
+bool World::routine_running(RoutineId id) const {
+  for (auto& e : routines_)
+    if (e.id == id && e.h) return true;
+  return false;
+}
+
+void World::run_routines() {
+  std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
+    RoutineEntry e = routines_[i];
+    if (!e.h) continue;
+    auto* owner = static_cast<Component*>(HandleTable::resolve(e.owner));
+    if (!owner || !owner->is_active_and_enabled()) {
+      routines_[i].h.destroy();
+      routines_[i].h = {};
+      continue;
+    }
+    auto& p = e.h.promise();
+    bool due = false;
+    switch (p.wait) {
+      case Routine::promise_type::Wait::seconds: due = time_.time >= p.wake_time; break;
+      case Routine::promise_type::Wait::frame: due = time_.frame_count >= p.wake_frame; break;
+      case Routine::promise_type::Wait::routine: due = !routine_running(p.waiting_on); break;
+      default: due = true;
+    }
+    if (!due) continue;
+    p.wait = Routine::promise_type::Wait::none;
+    running_routine_ = e.id;
+    running_routine_stopped_ = false;
+    e.h.resume();
+    bool stopped = running_routine_stopped_;
+    running_routine_ = 0;
+    running_routine_stopped_ = false;
+    if (e.h.done() || stopped) {
+      if (auto err = e.h.promise().error) {
+        try {
+          std::rethrow_exception(err);
+        } catch (const std::exception& ex) {
+          if (auto* o = static_cast<Component*>(HandleTable::resolve(e.owner))) report_callback_error(*o, "routine", ex);
+        } catch (...) {
+        }
+      }
+      // The vector may have grown; find the entry again by id.
+      for (auto& r : routines_)
+        if (r.id == e.id && r.h) {
+          r.h.destroy();
+          r.h = {};
+        }
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.h; }),
+                  routines_.end());
+}
+
+void World::add_invoke(Component& owner, std::string method, float delay, float interval) {
+  invokes_.push_back({owner.handle(), std::move(method), time_.time + std::max(0.0f, delay), interval});
+}
+
+void World::cancel_invokes(const Component& owner, std::string_view method) {
+  for (auto& i : invokes_)
+    if (i.owner == owner.handle() && (method.empty() || i.method == method)) i.cancelled = true;
+}
+
+bool World::is_invoking(const Component& owner, std::string_view method) const {
+  for (auto& i : invokes_)
+    if (!i.cancelled && i.owner == owner.handle() && (method.empty() || i.method == method)) return true;
+  return false;
+}
+
+void World::run_invokes() {
+  std::size_t n = invokes_.size();
+  for (std::size_t k = 0; k < n && k < invokes_.size(); ++k) {
+    if (invokes_[k].cancelled || invokes_[k].due > time_.time) continue;
+    InvokeEntry e = invokes_[k];
+    if (e.interval > 0) invokes_[k].due += e.interval;
+    else invokes_[k].cancelled = true;
+    auto* owner = static_cast<Component*>(HandleTable::resolve(e.owner));
+    if (!owner) {
+      invokes_[k].cancelled = true;
+      continue;
+    }
+    const MethodInfo* m = owner->type_info() ? owner->type_info()->method(e.method) : nullptr;
+    if (!m) {
+      log::warning("invoke: ", owner->type_info() ? owner->type_info()->name : std::string("component"),
+                   " has no callable method \"", e.method, "\"");
+      invokes_[k].cancelled = true;
+      continue;
+    }
+    guarded(*owner, "invoke", [&] { m->call(*owner, MethodArg{}); });
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& i) { return i.cancelled; }),
+                 invokes_.end());
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void World::flush_pending_lists() {
+  if (!lists_dirty_) return;
+  for (int p = 0; p < kPhaseCount; ++p) {
+    if (pending_[p].empty()) continue;
+    auto& list = phase_lists_[p];
+    std::sort(pending_[p].begin(), pending_[p].end());
+    std::size_t mid = list.size();
+    list.insert(list.end(), pending_[p].begin(), pending_[p].end());
+    std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(mid), list.end());
+    pending_[p].clear();
+  }
+  lists_dirty_ = false;
+}
+
+void World::run_pending_starts() {
+  while (!pending_start_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pending_start_);
+    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+      int oa = a->type_ ? a->type_->execution_order : 0, ob = b->type_ ? b->type_->execution_order : 0;
+      return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    });
+    for (Component* c : batch) {
+      if (c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
+      c->started_ = true;
+      guarded(*c, "start", [&] { c->start(); });
+    }
+  }
+}
+
+void World::run_phase(int phase) {
+  flush_pending_lists();
+  auto& list = phase_lists_[phase];
+  static constexpr const char* names[] = {"fixed_update", "update", "late_update", "on_gui"};
+  GuiFrame* gui = nullptr;
+  GuiFrame frame;
+  if (phase == kGui) {
+    frame.screen_size = screen_size;
+    gui = &frame;
+  }
+  // Index walk: entries added meanwhile wait in pending_, removals happen at
+  // the end of the frame, so the list is stable here.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i].component;
+    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->active_in_hierarchy_) continue;
+    try {
+      switch (phase) {
+        case kFixed: c->fixed_update(); break;
+        case kUpdate: c->update(); break;
+        case kLate: c->late_update(); break;
+        default: c->on_gui(*gui); break;
+      }
+    } catch (const std::exception& e) {
+      report_callback_error(*c, names[phase], e);
+    }
+  }
+  if (gui) last_gui_ = std::move(frame);
+}
+
+void World::run_frame(float frame_seconds) {
+  World* outer = g_current;
+  g_current = this;
+  float dt = std::max(0.0f, frame_seconds) * time_.time_scale;
+  time_.unscaled_frame_time = frame_seconds;
+  time_.frame_count += 1;
+  time_.time += dt;
+  time_.time_since_scene_load += dt;
+  time_.delta_time = dt;
+
+  run_pending_starts();
+  run_services(Phase::begin_frame);
+
+  // Fixed steps from the accumulated frame time.
+  fixed_accumulator_ += std::min(dt, time_.maximum_delta_time);
+  const float step = time_.fixed_delta_time;
+  while (step > 0 && fixed_accumulator_ + 1e-6f >= step) {
+    fixed_accumulator_ -= step;
+    time_.in_fixed_step = true;
+    time_.delta_time = step;
+    run_pending_starts();
+    run_phase(kFixed);
+    run_services(Phase::physics_step);
+    time_.fixed_time += step;
+    time_.in_fixed_step = false;
+    time_.delta_time = dt;
+  }
+  if (fixed_accumulator_ < 0) fixed_accumulator_ = 0;
+
+  run_pending_starts();
+  run_phase(kUpdate);
+  run_routines();
+  run_invokes();
+  run_services(Phase::animate);
+  run_phase(kLate);
+  run_phase(kGui);
+  run_services(Phase::render);
+  apply_destructions(false);
+  run_services(Phase::end_frame);
+  flush_pending_lists();
+  g_current = outer ? outer : this;
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "engine/scene/registry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+std::string object_path(const GameObject& o) { return "/" + o.transform().path(); }
+
+namespace detail {
+std::string describe_link_target(const std::type_info& t) {
+  if (const TypeInfo* info = Registry::instance().find(std::type_index(t))) return info->name;
+  int status = 0;
+  char* readable = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : t.name();
+  std::free(readable);
+  auto colons = name.rfind("::");
+  return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+}  // namespace detail
+
+namespace {
+float number_at(const json& j, std::size_t i) {
+  if (!j[i].is_number()) throw FieldError("expected numbers");
+  return j[i].get<float>();
+}
+}  // namespace
+
+void FieldCodec<Vector2>::read(Vector2& v, const json& j, LoadContext&) {
+  if (!j.is_array() || j.size() != 2) throw FieldError("expected [x, y]");
+  v = {number_at(j, 0), number_at(j, 1)};
+}
+
+void FieldCodec<Vector3>::read(Vector3& v, const json& j, LoadContext&) {
+  if (!j.is_array() || j.size() != 3) throw FieldError("expected [x, y, z]");
+  v = {number_at(j, 0), number_at(j, 1), number_at(j, 2)};
+}
+
+void FieldCodec<Quaternion>::read(Quaternion& v, const json& j, LoadContext&) {
+  if (!j.is_array() || j.size() != 3) throw FieldError("expected Euler degrees [x, y, z]");
+  v = Quaternion::euler(number_at(j, 0), number_at(j, 1), number_at(j, 2));
+}
+
+json FieldCodec<Quaternion>::write(const Quaternion& v) {
+  Vector3 e = v.euler_angles();
+  return json::array({e.x, e.y, e.z});
+}
+
+Color Color::from_name(std::string_view name, bool* ok) {
+  struct Named {
+    const char* name;
+    Color c;
+  };
+  static const Named table[] = {
+      {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}}, {"red", {1, 0, 0, 1}},     {"green", {0, 1, 0, 1}},
+      {"blue", {0, 0, 1, 1}},  {"yellow", {1, 0.92f, 0.016f, 1}}, {"cyan", {0, 1, 1, 1}},
+      {"magenta", {1, 0, 1, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+      {"orange", {1, 0.5f, 0, 1}}, {"clear", {0, 0, 0, 0}},
+  };
+  for (auto& n : table)
+    if (name == n.name) {
+      if (ok) *ok = true;
+      return n.c;
+    }
+  if (ok) *ok = false;
+  return {};
+}
+
+void FieldCodec<Color>::read(Color& v, const json& j, LoadContext&) {
+  if (j.is_string()) {
+    bool ok = false;
+    v = Color::from_name(j.get<std::string>(), &ok);
+    if (!ok) throw FieldError("unknown colour \"" + j.get<std::string>() + "\"");
+    return;
+  }
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected [r, g, b] or [r, g, b, a]");
+  v = {number_at(j, 0), number_at(j, 1), number_at(j, 2), j.size() == 4 ? number_at(j, 3) : 1.0f};
+}
+
+void FieldCodec<TemplateRef>::read(TemplateRef& v, const json& j, LoadContext& ctx) {
+  if (j.is_null()) {
+    v.name.clear();
+    return;
+  }
+  if (!j.is_string()) throw FieldError("expected a template name");
+  v.name = j.get<std::string>();
+  if (!v.name.empty() && !ctx.template_exists(v.name)) throw FieldError("no template named \"" + v.name + "\"");
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view n) const {
+  for (auto& m : methods)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+
+Registry& Registry::instance() {
+  static Registry r;
+  return r;
+}
+
+void Registry::add(std::string name, std::function<void(TypeInfo&)> build) {
+  auto& p = types_[name];
+  p.build = std::move(build);
+  p.info.reset();
+}
+
+const TypeInfo* Registry::find(std::string_view name) {
+  auto it = types_.find(name);
+  if (it == types_.end()) return nullptr;
+  Pending& p = it->second;
+  if (!p.info) {
+    if (p.building) return nullptr;  // a type inheriting itself
+    p.building = true;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = it->first;
+    p.build(*info);
+    p.building = false;
+    by_type_[info->type] = it->first;
+    p.info = std::move(info);
+  }
+  return p.info.get();
+}
+
+const TypeInfo* Registry::find(std::type_index t) {
+  auto it = by_type_.find(t);
+  if (it != by_type_.end()) return find(it->second);
+  // Not built yet: build everything once, then look again.
+  for (auto& [name, p] : types_)
+    if (!p.info) find(name);
+  it = by_type_.find(t);
+  return it == by_type_.end() ? nullptr : find(it->second);
+}
+
+std::vector<std::string> Registry::names() const {
+  std::vector<std::string> out;
+  for (auto& [n, p] : types_) out.push_back(n);
+  return out;
+}
+
+std::unique_ptr<Component> Registry::create(std::string_view name) {
+  const TypeInfo* t = find(name);
+  if (!t || !t->factory) return nullptr;
+  return t->factory();
+}
+
+}  // namespace engine
