@@ -9,24 +9,21 @@
 namespace engine {
 namespace mathf {
 
-float round_half_even(float v) {
+namespace {
+template <class F>
+F round_even(F v) {
   if (!std::isfinite(v)) return v;
-  float fl = std::floor(v);
-  float diff = v - fl;
-  if (diff > 0.5f) return fl + 1.0f;
-  if (diff < 0.5f) return fl;
+  F fl = std::floor(v);
+  F diff = v - fl;
+  if (diff > F(0.5)) return fl + F(1);
+  if (diff < F(0.5)) return fl;
   // Exactly half: pick the even neighbour.
-  return std::fmod(fl, 2.0f) == 0.0f ? fl : fl + 1.0f;
+  return std::fmod(fl, F(2)) == F(0) ? fl : fl + F(1);
 }
+}  // namespace
 
-double round_half_even(double v) {
-  if (!std::isfinite(v)) return v;
-  double fl = std::floor(v);
-  double diff = v - fl;
-  if (diff > 0.5) return fl + 1.0;
-  if (diff < 0.5) return fl;
-  return std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0;
-}
+float round_half_even(float v) { return round_even(v); }
+double round_half_even(double v) { return round_even(v); }
 
 int round_half_even_to_int(float v) {
   if (std::isnan(v)) return 0;

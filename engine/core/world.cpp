@@ -301,27 +301,39 @@ void World::apply_destructions(bool all_due) {
   }
 }
 
-void World::destroy_component_now(Component& c) {
+// Destruction in two passes so every on_disable of a subtree runs before any
+// on_destroy, as for a scene unload.
+void World::disable_for_destroy(Component& c) {
+  if (c.destroyed_ || !c.enabled_called_) return;
+  c.enabled_called_ = false;
+  guarded(c, "on_disable", [&] { c.on_disable(); });
+}
+
+void World::finish_destroy(Component& c) {
   if (c.destroyed_) return;
-  if (c.enabled_called_) {
-    c.enabled_called_ = false;
-    guarded(c, "on_disable", [&] { c.on_disable(); });
-  }
   stop_routines(c);
   cancel_invokes(c, {});
   if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
   c.destroyed_ = true;
   for (Service* s : service_order_) s->on_component_destroyed(c);
+}
+
+// Drops list entries of destroyed components; runs before their memory goes.
+void World::drop_destroyed_entries() {
+  auto gone = [](const Entry& e) { return e.component->destroyed_; };
   for (int p = 0; p < kPhaseCount; ++p) {
-    auto drop = [&](std::vector<Entry>& v) {
-      v.erase(std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.component == &c; }), v.end());
-    };
-    drop(phase_lists_[p]);
-    drop(pending_[p]);
+    std::erase_if(phase_lists_[p], gone);
+    std::erase_if(pending_[p], gone);
   }
-  pending_start_.erase(std::remove(pending_start_.begin(), pending_start_.end(), &c), pending_start_.end());
-  auto& comps = c.owner_->components_;
-  comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const auto& u) { return u.get() == &c; }), comps.end());
+  std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
+}
+
+void World::destroy_component_now(Component& c) {
+  if (c.destroyed_) return;
+  disable_for_destroy(c);
+  finish_destroy(c);
+  drop_destroyed_entries();
+  std::erase_if(c.owner_->components_, [&](const auto& u) { return u.get() == &c; });
 }
 
 void World::destroy_now(GameObject& root) {
@@ -337,37 +349,11 @@ void World::destroy_now(GameObject& root) {
   }
   for (GameObject* o : subtree) {
     o->destroy_requested_ = true;
-    for (auto& c : o->components_) {
-      Component& cc = *c;
-      if (cc.destroyed_) continue;
-      if (cc.enabled_called_) {
-        cc.enabled_called_ = false;
-        guarded(cc, "on_disable", [&] { cc.on_disable(); });
-      }
-    }
+    for (auto& c : o->components_) disable_for_destroy(*c);
   }
-  for (GameObject* o : subtree) {
-    for (auto& c : o->components_) {
-      Component& cc = *c;
-      if (cc.destroyed_) continue;
-      stop_routines(cc);
-      cancel_invokes(cc, {});
-      if (cc.awoken_) guarded(cc, "on_destroy", [&] { cc.on_destroy(); });
-      cc.destroyed_ = true;
-      for (Service* s : service_order_) s->on_component_destroyed(cc);
-    }
-  }
-  // Drop list entries before the memory goes.
-  for (int p = 0; p < kPhaseCount; ++p) {
-    auto drop = [&](std::vector<Entry>& v) {
-      v.erase(std::remove_if(v.begin(), v.end(), [](const Entry& e) { return e.component->destroyed_; }), v.end());
-    };
-    drop(phase_lists_[p]);
-    drop(pending_[p]);
-  }
-  pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
-                                      [](Component* c) { return c->destroyed_; }),
-                       pending_start_.end());
+  for (GameObject* o : subtree)
+    for (auto& c : o->components_) finish_destroy(*c);
+  drop_destroyed_entries();
   // Detach the root from its parent, then free children before parents.
   if (Transform* parent = root.transform_.parent_) {
     auto& sib = parent->children_;
@@ -407,6 +393,17 @@ void World::report_callback_error(const Component& c, const char* callback, cons
 
 // --- routines and delayed calls --------------------------------------------------------------
 
+void World::report_routine_error(Handle owner, Routine::Handle h) {
+  auto err = h.promise().error;
+  if (!err) return;
+  try {
+    std::rethrow_exception(err);
+  } catch (const std::exception& e) {
+    if (auto* o = static_cast<Component*>(HandleTable::resolve(owner))) report_callback_error(*o, "routine", e);
+  } catch (...) {
+  }
+}
+
 RoutineId World::start_routine(Component& owner, Routine r) {
   if (!r.valid()) return 0;
   if (!owner.is_active_and_enabled()) {
@@ -428,14 +425,7 @@ RoutineId World::start_routine(Component& owner, Routine r) {
   auto it = std::find_if(routines_.begin(), routines_.end(), [&](const RoutineEntry& e) { return e.id == id; });
   if (it == routines_.end()) return id;
   if (h.done() || stopped) {
-    if (auto err = h.promise().error) {
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& e) {
-        report_callback_error(owner, "routine", e);
-      } catch (...) {
-      }
-    }
+    report_routine_error(owner.handle(), h);
     h.destroy();
     routines_.erase(it);
   }
@@ -500,14 +490,7 @@ void World::run_routines() {
     running_routine_ = 0;
     running_routine_stopped_ = false;
     if (e.h.done() || stopped) {
-      if (auto err = e.h.promise().error) {
-        try {
-          std::rethrow_exception(err);
-        } catch (const std::exception& ex) {
-          if (auto* o = static_cast<Component*>(HandleTable::resolve(e.owner))) report_callback_error(*o, "routine", ex);
-        } catch (...) {
-        }
-      }
+      report_routine_error(e.owner, e.h);
       // The vector may have grown; find the entry again by id.
       for (auto& r : routines_)
         if (r.id == e.id && r.h) {

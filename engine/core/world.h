@@ -211,11 +211,15 @@ class World {
   void run_pending_starts();
   void run_phase(int phase_index);
   void run_routines();
+  void report_routine_error(Handle owner, Routine::Handle h);
   void run_invokes();
   void run_services(Phase p);
   void apply_destructions(bool all_due);
   void destroy_now(GameObject& obj);
   void destroy_component_now(Component& c);
+  void disable_for_destroy(Component& c);
+  void finish_destroy(Component& c);
+  void drop_destroyed_entries();
   void index_object(GameObject& o);
   void unindex_object(GameObject& o);
   void flush_pending_lists();

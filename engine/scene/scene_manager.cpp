@@ -115,26 +115,18 @@ void SceneManager::unsubscribe(int token) {
 }
 
 GameObject* SceneManager::instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation, Transform* parent) {
-  if (t.empty()) {
-    log::error("instantiate: no template given");
-    return nullptr;
-  }
-  Loader loader(world_);
-  GameObject* o = loader.build_template(t.name, nullptr);
-  loader.resolve();
-  if (!o || !loader.errors().empty()) {
-    for (auto& e : loader.errors()) log::error(e.to_string());
-    log::error("instantiate: template \"", t.name, "\" not created");
-    loader.discard();
-    return nullptr;
-  }
-  if (parent) o->transform().set_parent(parent, false);
-  o->transform().set_position_and_rotation(position, rotation);
-  world_.run_creation(loader.created());
-  return o;
+  return build_instance(t, nullptr, [&](GameObject& o) {
+    if (parent) o.transform().set_parent(parent, false);
+    o.transform().set_position_and_rotation(position, rotation);
+  });
 }
 
 GameObject* SceneManager::instantiate(const TemplateRef& t, Transform* parent) {
+  return build_instance(t, parent, [](GameObject&) {});
+}
+
+GameObject* SceneManager::build_instance(const TemplateRef& t, Transform* parent,
+                                         const std::function<void(GameObject&)>& place) {
   if (t.empty()) {
     log::error("instantiate: no template given");
     return nullptr;
@@ -148,6 +140,7 @@ GameObject* SceneManager::instantiate(const TemplateRef& t, Transform* parent) {
     loader.discard();
     return nullptr;
   }
+  place(*o);
   world_.run_creation(loader.created());
   return o;
 }

@@ -84,6 +84,7 @@ class SceneManager : public Service {
 
  private:
   bool apply_load(const std::string& name, std::vector<ContentError>* errors);
+  GameObject* build_instance(const TemplateRef& t, Transform* parent, const std::function<void(GameObject&)>& place);
   World& world_;
   SceneInfo active_;
   int next_handle_ = 1;
