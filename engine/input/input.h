@@ -54,7 +54,9 @@ struct RawInput {
   Vector2 mouse_position;            // pixels, origin bottom-left
   Vector2 mouse_delta;               // pixels since the last frame
   float scroll = 0;                  // wheel steps this frame
-  std::vector<std::pair<std::string, float>> controller_axes;  // "X", "Y", "3rd", ... in -1..1
+  // "X", "Y", "3rd", ... in -1..1; sticks read positive right and up (a window
+  // source flips the device's y), triggers 0..1.
+  std::vector<std::pair<std::string, float>> controller_axes;
   std::vector<Touch> touches;
   std::vector<std::string> controller_names;
 };
@@ -62,12 +64,14 @@ struct RawInput {
 class InputSource {
  public:
   virtual ~InputSource() = default;
-  /// Fills the state for the frame about to run.
+  /// Fills the state for the frame being run: `frame` is World::time().frame_count
+  /// (1 in the first frame), `time` World::time().time, seconds.
   virtual void poll(std::uint64_t frame, double time, RawInput& out) = 0;
 };
 
 class Input : public Service {
  public:
+  /// Loads engine::content::dir()/"input.json" when that file exists.
   explicit Input(World& world);
   ~Input() override;
   std::vector<Phase> phases() const override { return {Phase::begin_frame}; }
@@ -84,17 +88,21 @@ class Input : public Service {
   bool get_key(Key k) const;
   bool get_key_down(Key k) const;  // pressed this frame
   bool get_key_up(Key k) const;    // released this frame
-  bool get_mouse_button(int b) const { return get_key(static_cast<Key>(static_cast<int>(Key::Mouse0) + b)); }
-  bool get_mouse_button_down(int b) const { return get_key_down(static_cast<Key>(static_cast<int>(Key::Mouse0) + b)); }
-  bool get_mouse_button_up(int b) const { return get_key_up(static_cast<Key>(static_cast<int>(Key::Mouse0) + b)); }
-  Vector2 mouse_position() const;
-  Vector2 mouse_scroll_delta() const;
+  /// Mouse button b (0 left, 1 right, 2 middle, up to 6); false for other b.
+  bool get_mouse_button(int b) const { return get_key(mouse_key(b)); }
+  bool get_mouse_button_down(int b) const { return get_key_down(mouse_key(b)); }
+  bool get_mouse_button_up(int b) const { return get_key_up(mouse_key(b)); }
+  Vector2 mouse_position() const;     // pixels, origin bottom-left
+  Vector2 mouse_scroll_delta() const;  // (0, wheel steps this frame)
 
-  /// A named axis, smoothed (settles to exactly 0); 0 for unknown names.
+  /// A named axis, smoothed (settles to exactly 0); 0 for unknown names. Of
+  /// several entries under one name the reading of largest magnitude wins.
   float get_axis(std::string_view name) const;
-  /// A named axis without smoothing: -1, 0 or 1 for keys, the raw value for controller axes.
+  /// A named axis without smoothing: -1, 0 or 1 for keys (opposite keys held
+  /// read 0), the scaled reading for mouse and controller axes.
   float get_axis_raw(std::string_view name) const;
-  /// A named button held / pressed this frame / released this frame.
+  /// A named button held / pressed this frame / released this frame: any
+  /// positive key of the name's key entries.
   bool get_button(std::string_view name) const;
   bool get_button_down(std::string_view name) const;
   bool get_button_up(std::string_view name) const;
@@ -102,28 +110,50 @@ class Input : public Service {
 
   std::vector<std::string> get_joystick_names() const;
   int touch_count() const;
+  /// Touch i of this frame; throws std::out_of_range outside 0..touch_count()-1.
   Touch get_touch(int i) const;
   const std::vector<Touch>& touches() const;
-  /// Whether the mouse stands in for one touch (desktop default: true).
+  /// Whether the mouse stands in for one touch (desktop default: true): when
+  /// the source reports no touches, left mouse held is finger 0 (Began on
+  /// press, Moved or Stationary while held, Ended on release).
   bool simulate_mouse_with_touches = true;
 
   struct Impl;
 
  private:
+  static Key mouse_key(int b) {
+    return b >= 0 && b <= 6 ? static_cast<Key>(static_cast<int>(Key::Mouse0) + b) : Key::None;
+  }
   std::unique_ptr<InputSource> source_;
   std::unique_ptr<Impl> impl_;
 };
 
-/// Reads a scripted timeline (JSON) for headless runs and tests. Events:
+/// Reads a scripted timeline (JSON) for headless runs and tests: a list of
+/// events, or {"events": [...]}. Each event has exactly one of
+///   "frame": N   the N-th frame the World runs (World::time().frame_count
+///                during that frame; frames count from 1), or
+///   "time": T    the first frame whose World::time().time (scene time at the
+///                end of that frame's step: frame 1 reads one frame time) reaches
+///                T seconds, to within 1 microsecond,
+/// and exactly one action:
 ///   {"frame": 10, "press": "W"} / {"time": 1.5, "release": "W"}
-///   {"frame": 3, "axis": "X", "value": 0.8}   controller axis
-///   {"frame": 5, "mouse": [x, y]} / {"frame": 5, "scroll": 1}
+///   {"frame": 4, "tap": "Space"}            held for frame 4 only
+///   {"frame": 3, "axis": "X", "value": 0.8} controller axis in -1..1, kept until changed
+///   {"frame": 5, "mouse": [x, y]}           mouse position in pixels (origin bottom-left)
+///   {"frame": 5, "mouse_move": [dx, dy]}    moves the mouse by pixels
+///   {"frame": 5, "scroll": 1}               wheel steps, this frame only
 ///   {"frame": 7, "touch": 0, "phase": "Began", "position": [x, y]}
-///   {"frame": 1, "controllers": ["Pad"]}
-/// A press holds until its release; "tap": "Space" presses for one frame.
+///                 phases Began, Moved, Stationary, Ended, Canceled; a touch
+///                 reads Stationary in frames without an event and is gone the
+///                 frame after it Ended or was Canceled
+///   {"frame": 1, "controllers": ["Pad"]}    the connected controllers from then on
+/// "comment" is allowed anywhere. A key pressed at frame N is held from frame
+/// N until its release frame (exclusive). Events due in the same frame apply
+/// in timeline order. The mouse delta of a frame is how far the mouse moved in it.
 class ScriptedInput : public InputSource {
  public:
-  ScriptedInput() = default;
+  // Out of line: Event and State are complete only in the .cpp.
+  ScriptedInput();
   /// Throws std::runtime_error naming the event index on a malformed timeline.
   static std::unique_ptr<ScriptedInput> from_json(const nlohmann::json& j);
   static std::unique_ptr<ScriptedInput> from_file(const std::string& path);
@@ -136,6 +166,8 @@ class ScriptedInput : public InputSource {
   void axis(std::uint64_t frame, std::string name, float value);
   void touch(std::uint64_t frame, int finger, TouchPhase phase, Vector2 position);
   void mouse(std::uint64_t frame, Vector2 position);
+  void scroll(std::uint64_t frame, float steps);
+  void controllers(std::uint64_t frame, std::vector<std::string> names);
 
   struct Event;
   ~ScriptedInput() override;

@@ -1,0 +1,283 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/input/input.h"
+#include "engine/input/json_fields.h"
+#include "engine/scene/content.h"
+
+namespace engine {
+
+namespace f = input_fields;
+
+struct ScriptedInput::Event {
+  enum class Kind { press, release, tap, axis, mouse, mouse_move, scroll, touch, controllers };
+  bool at_time = false;        // false: at `frame`
+  std::uint64_t frame = 1;     // the World's frame_count of the frame it happens in
+  double time = 0;             // seconds of World time
+  Kind kind = Kind::press;
+  Key key = Key::None;
+  std::string name;            // controller axis
+  float value = 0;             // axis value (-1..1), scroll steps
+  Vector2 position;            // pixels: mouse position or move, touch position
+  bool has_position = false;
+  int finger = 0;
+  TouchPhase phase = TouchPhase::Began;
+  std::vector<std::string> names;  // controllers
+};
+
+// What the timeline holds between frames.
+struct ScriptedInput::State {
+  std::vector<bool> done;           // per event: already applied
+  std::vector<Key> held;            // in press order
+  std::vector<Key> tapped;          // released at the next poll
+  Vector2 mouse;
+  std::vector<std::pair<std::string, float>> axes;
+  std::vector<Touch> touches;
+  std::vector<std::string> controllers;
+};
+
+ScriptedInput::ScriptedInput() : state_(std::make_unique<State>()) {}
+ScriptedInput::~ScriptedInput() = default;
+
+namespace {
+
+using Event = ScriptedInput::Event;
+
+constexpr std::array<std::string_view, 9> kActions = {"press",      "release", "tap",   "axis",       "mouse",
+                                                      "mouse_move", "scroll",  "touch", "controllers"};
+constexpr std::array<std::string_view, 5> kPhases = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+
+TouchPhase phase_from(const std::string& s) {
+  if (s == "Began") return TouchPhase::Began;
+  if (s == "Moved") return TouchPhase::Moved;
+  if (s == "Stationary") return TouchPhase::Stationary;
+  if (s == "Ended") return TouchPhase::Ended;
+  return TouchPhase::Canceled;
+}
+
+void read_when(const f::json& e, Event& ev) {
+  bool has_frame = e.contains("frame"), has_time = e.contains("time");
+  if (has_frame == has_time) f::fail("needs exactly one of \"frame\" or \"time\"");
+  if (has_frame) {
+    const auto& v = e["frame"];
+    if (!v.is_number_integer() || v.get<long long>() < 1) f::fail("\"frame\" must be a whole number from 1 (frames count from 1)");
+    ev.frame = v.get<std::uint64_t>();
+  } else {
+    const auto& v = e["time"];
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
+      f::fail("\"time\" must be a number of seconds from 0");
+    ev.at_time = true;
+    ev.time = v.get<double>();
+  }
+}
+
+// The fields each action may carry besides its own, "frame"/"time" and "comment".
+std::span<const std::string_view> extra_fields(Event::Kind k) {
+  static constexpr std::array<std::string_view, 1> axis = {"value"};
+  static constexpr std::array<std::string_view, 2> touch = {"phase", "position"};
+  if (k == Event::Kind::axis) return axis;
+  if (k == Event::Kind::touch) return touch;
+  return {};
+}
+
+Event parse_event(const f::json& e) {
+  if (!e.is_object()) f::fail("must be an object");
+  Event ev;
+  read_when(e, ev);
+  std::string action;
+  for (auto a : kActions) {
+    if (!e.contains(a)) continue;
+    if (!action.empty()) f::fail("has two actions, \"" + action + "\" and \"" + std::string(a) + "\"");
+    action = std::string(a);
+  }
+  if (action.empty()) {
+    std::string list;
+    for (auto a : kActions) list += (list.empty() ? "" : ", ") + std::string(a);
+    f::fail("has no action (expected one of " + list + ")");
+  }
+  const auto& v = e[action];
+  if (action == "press" || action == "release" || action == "tap") {
+    ev.kind = action == "press" ? Event::Kind::press : action == "release" ? Event::Kind::release : Event::Kind::tap;
+    ev.key = f::key(v, action);
+  } else if (action == "axis") {
+    ev.kind = Event::Kind::axis;
+    ev.name = f::text(v, "axis");
+    if (!e.contains("value")) f::fail("\"axis\" needs a \"value\"");
+    ev.value = f::number_in(e["value"], "value", -1.0f, 1.0f);
+  } else if (action == "mouse" || action == "mouse_move") {
+    ev.kind = action == "mouse" ? Event::Kind::mouse : Event::Kind::mouse_move;
+    ev.position = f::vector2(v, action);
+  } else if (action == "scroll") {
+    ev.kind = Event::Kind::scroll;
+    ev.value = f::number(v, "scroll");
+  } else if (action == "touch") {
+    ev.kind = Event::Kind::touch;
+    if (!v.is_number_integer() || v.get<long long>() < 0) f::fail("\"touch\" must be a finger number from 0");
+    ev.finger = v.get<int>();
+    if (!e.contains("phase")) f::fail("\"touch\" needs a \"phase\"");
+    ev.phase = phase_from(f::one_of(e["phase"], "touch phase", kPhases));
+    if (e.contains("position")) {
+      ev.position = f::vector2(e["position"], "position");
+      ev.has_position = true;
+    } else if (ev.phase == TouchPhase::Began || ev.phase == TouchPhase::Moved) {
+      f::fail("a \"" + e["phase"].get<std::string>() + "\" touch needs a \"position\"");
+    }
+  } else {
+    ev.kind = Event::Kind::controllers;
+    if (!v.is_array()) f::fail("\"controllers\" must be a list of names");
+    for (const auto& n : v) ev.names.push_back(f::text(n, "controllers"));
+  }
+  auto extras = extra_fields(ev.kind);
+  for (auto it = e.begin(); it != e.end(); ++it) {
+    const std::string& k = it.key();
+    bool ok = k == action || k == "frame" || k == "time" || k == "comment";
+    for (auto x : extras) ok = ok || k == x;
+    if (!ok) f::fail("unexpected field \"" + k + "\" for \"" + action + "\"");
+  }
+  return ev;
+}
+
+void set_axis(std::vector<std::pair<std::string, float>>& axes, const std::string& name, float value) {
+  for (auto& [n, v] : axes)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  axes.emplace_back(name, value);
+}
+
+}  // namespace
+
+std::unique_ptr<ScriptedInput> ScriptedInput::from_json(const nlohmann::json& j) {
+  const nlohmann::json* list = &j;
+  if (j.is_object() && j.contains("events")) list = &j["events"];
+  if (!list->is_array()) throw std::runtime_error("input timeline: expected a list of events (or {\"events\": [...]})");
+  auto out = std::make_unique<ScriptedInput>();
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    try {
+      out->events_.push_back(parse_event((*list)[i]));
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error("input timeline: event " + std::to_string(i) + ": " + e.what());
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<ScriptedInput> ScriptedInput::from_file(const std::string& path) {
+  std::string err;
+  auto j = content::read_json(std::filesystem::absolute(path), &err);
+  if (!j) throw std::runtime_error("input timeline: " + err);
+  try {
+    return from_json(*j);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
+}
+
+void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
+  State& s = *state_;
+  s.done.resize(events_.size(), false);
+
+  // What lasted only one frame ends now.
+  for (Key k : s.tapped) s.held.erase(std::remove(s.held.begin(), s.held.end(), k), s.held.end());
+  s.tapped.clear();
+  s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
+                                 [](const Touch& t) {
+                                   return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                 }),
+                  s.touches.end());
+  for (auto& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.delta_position = {};
+  }
+  const Vector2 mouse_before = s.mouse;
+  float scroll = 0;
+
+  // Events due by now, in timeline order. A time within 1 us counts as reached,
+  // so 60 frames of 1/60 s reach "time": 1.
+  for (std::size_t i = 0; i < events_.size(); ++i) {
+    const Event& e = events_[i];
+    if (s.done[i] || (e.at_time ? e.time > time + 1e-6 : e.frame > frame)) continue;
+    s.done[i] = true;
+    switch (e.kind) {
+      case Event::Kind::press:
+      case Event::Kind::tap:
+        if (std::find(s.held.begin(), s.held.end(), e.key) == s.held.end()) s.held.push_back(e.key);
+        if (e.kind == Event::Kind::tap) s.tapped.push_back(e.key);
+        break;
+      case Event::Kind::release:
+        s.held.erase(std::remove(s.held.begin(), s.held.end(), e.key), s.held.end());
+        break;
+      case Event::Kind::axis: set_axis(s.axes, e.name, e.value); break;
+      case Event::Kind::mouse: s.mouse = e.position; break;
+      case Event::Kind::mouse_move: s.mouse += e.position; break;
+      case Event::Kind::scroll: scroll += e.value; break;
+      case Event::Kind::controllers: s.controllers = e.names; break;
+      case Event::Kind::touch: {
+        auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger_id == e.finger; });
+        if (e.phase == TouchPhase::Began || it == s.touches.end()) {
+          // A new touch starts where it is put, without movement.
+          if (it == s.touches.end()) it = s.touches.insert(s.touches.end(), Touch{});
+          *it = Touch{e.finger, e.position, {}, e.phase};
+          break;
+        }
+        if (e.has_position) {
+          it->delta_position += e.position - it->position;
+          it->position = e.position;
+        }
+        it->phase = e.phase;
+        break;
+      }
+    }
+  }
+
+  out.held = s.held;
+  out.mouse_position = s.mouse;
+  out.mouse_delta = s.mouse - mouse_before;
+  out.scroll = scroll;
+  out.controller_axes = s.axes;
+  out.touches = s.touches;
+  out.controller_names = s.controllers;
+}
+
+// --- programmatic events ------------------------------------------------------------
+
+namespace {
+Event at_frame(std::uint64_t frame, Event::Kind kind, Key key = Key::None) {
+  Event e;
+  e.frame = frame;
+  e.kind = kind;
+  e.key = key;
+  return e;
+}
+}  // namespace
+
+void ScriptedInput::press(std::uint64_t frame, Key k) { events_.push_back(at_frame(frame, Event::Kind::press, k)); }
+void ScriptedInput::release(std::uint64_t frame, Key k) { events_.push_back(at_frame(frame, Event::Kind::release, k)); }
+void ScriptedInput::tap(std::uint64_t frame, Key k) { events_.push_back(at_frame(frame, Event::Kind::tap, k)); }
+void ScriptedInput::axis(std::uint64_t frame, std::string name, float value) {
+  Event& e = events_.emplace_back(at_frame(frame, Event::Kind::axis));
+  e.name = std::move(name);
+  e.value = value;
+}
+void ScriptedInput::touch(std::uint64_t frame, int finger, TouchPhase phase, Vector2 position) {
+  Event& e = events_.emplace_back(at_frame(frame, Event::Kind::touch));
+  e.finger = finger;
+  e.phase = phase;
+  e.position = position;
+  e.has_position = true;
+}
+void ScriptedInput::mouse(std::uint64_t frame, Vector2 position) {
+  events_.emplace_back(at_frame(frame, Event::Kind::mouse)).position = position;
+}
+void ScriptedInput::scroll(std::uint64_t frame, float steps) {
+  events_.emplace_back(at_frame(frame, Event::Kind::scroll)).value = steps;
+}
+void ScriptedInput::controllers(std::uint64_t frame, std::vector<std::string> names) {
+  events_.emplace_back(at_frame(frame, Event::Kind::controllers)).names = std::move(names);
+}
+
+}  // namespace engine
