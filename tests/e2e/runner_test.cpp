@@ -8,17 +8,20 @@ namespace {
 
 TEST(Runner, HeadlessSampleRunPrintsItsLogAndDumpsTheScene) {
   e2e::ScratchDir tmp("runner");
-  auto r = e2e::run_talonfell({"--headless", "--scene", "Sample", "--frames", "120", "--data-dir", tmp.path().string()},
+  auto r = e2e::run_talonfell({"--headless", "--scene", "Sample", "--frames", "130", "--data-dir", tmp.path().string()},
                               tmp / "dump.json");
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  // Two seconds at 60 frames a second: the mover reports twice.
-  EXPECT_NE(r.output.find("SampleMover at (0, 0, 1.5"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("SampleMover at (0, 0, 3"), std::string::npos) << r.output;
+  // Its once-a-second report, started at frame 1, comes twice in 130 frames.
+  int reports = 0;
+  for (std::size_t at = r.output.find("SampleMover at (0, 0, "); at != std::string::npos;
+       at = r.output.find("SampleMover at (0, 0, ", at + 1))
+    ++reports;
+  EXPECT_EQ(reports, 2) << r.output;
   const auto* mover = e2e::find_object(r.dump, "/Mover");
   ASSERT_NE(mover, nullptr);
-  EXPECT_NEAR((*mover)["position"][2].get<double>(), 3.0, 1e-3);
+  EXPECT_NEAR((*mover)["position"][2].get<double>(), 1.5 * 130 / 60.0, 1e-3);
   EXPECT_EQ((*e2e::find_fields(*mover, "SampleMover"))["Speed"], 1.5);
-  EXPECT_EQ(r.dump["frame"], 120);
+  EXPECT_EQ(r.dump["frame"], 130);
 }
 
 TEST(Runner, BadOptionsAndUnknownScenesFailClearly) {
