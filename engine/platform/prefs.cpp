@@ -1,35 +1,14 @@
 #include "engine/platform/prefs.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
 
 namespace engine {
 
-namespace {
-std::filesystem::path& data_dir_override() {
-  static std::filesystem::path p;
-  return p;
-}
-}  // namespace
-
-std::filesystem::path Prefs::data_dir() {
-  if (!data_dir_override().empty()) return data_dir_override();
-  if (const char* d = std::getenv("TALONFELL_DATA_DIR"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "talonfell";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/talonfell";
-  return std::filesystem::current_path() / ".talonfell";
-}
-
-void Prefs::set_data_dir(std::filesystem::path dir) { data_dir_override() = std::move(dir); }
+std::filesystem::path Prefs::data_dir() { return engine::data_dir(); }
+void Prefs::set_data_dir(std::filesystem::path dir) { engine::set_data_dir(std::move(dir)); }
 
 std::filesystem::path Prefs::default_file() {
   if (const char* p = std::getenv("TALONFELL_PREFS"); p && *p) return p;
@@ -48,36 +27,25 @@ void Prefs::open(std::filesystem::path file) {
 }
 
 void Prefs::load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string problem;
-  try {
-    auto j = nlohmann::json::parse(ss.str());
+  UserJson read = read_user_json(file_, [](const nlohmann::json& j, std::string& why) {
     if (!j.is_object()) {
-      problem = "not an object of keys";
-    } else {
-      for (auto& [k, v] : j.items()) {
-        if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX) {
-          problem = "key \"" + k + "\" is not a 32-bit integer";
-          break;
-        }
-        values_[k] = v.get<std::int32_t>();
-      }
+      why = "not an object of keys";
+      return false;
     }
-  } catch (const std::exception& e) {
-    problem = e.what();
+    for (auto& [k, v] : j.items())
+      if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX) {
+        why = "key \"" + k + "\" is not a 32-bit integer";
+        return false;
+      }
+    return true;
+  });
+  if (read.value) {
+    for (auto& [k, v] : read.value->items()) values_[k] = v.get<std::int32_t>();
+    return;
   }
-  if (problem.empty()) return;
-  values_.clear();
-  // Keep the damaged file for inspection; start empty.
-  std::filesystem::path aside = file_;
-  aside += ".damaged";
-  std::filesystem::rename(file_, aside, ec);
-  log::warning("preferences file \"", file_.string(), "\" is damaged (", problem, "); moved aside to \"",
-               aside.string(), "\" and starting empty");
+  if (!read.problem.empty())
+    log::warning("preferences file \"", file_.string(), "\" is damaged (", read.problem, "); moved aside to \"",
+                 read.moved_to.string(), "\" and starting empty");
 }
 
 bool Prefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -111,25 +79,9 @@ bool Prefs::flush() {
   if (!dirty_) return true;
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : values_) j[k] = v;
-  std::string text = j.dump(2) + "\n";
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  std::size_t off = 0;
-  while (ok && off < text.size()) {
-    ssize_t n = ::write(fd, text.data() + off, text.size() - off);
-    if (n <= 0) ok = false;
-    else off += static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (fd >= 0) ::close(fd);
-  if (ok && std::rename(tmp.c_str(), file_.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    log::error("could not write preferences to \"", file_.string(), "\"");
+  std::string error;
+  if (!write_file_atomically(file_, j.dump(2) + "\n", &error)) {
+    log::error("could not write preferences: ", error);
     return false;
   }
   dirty_ = false;

@@ -1,0 +1,67 @@
+#pragma once
+// The progress bar: one whole-number current value inside a min..max range,
+// read and written as a normalized value.
+//
+//   read   value()          (current - min) / (max - min), clamped to 0..1;
+//                           0 when the range is empty. With the display
+//                           animation on: the animated display value, 0..1.
+//   write  set_value(v)     current = nearest whole number to min + v * range,
+//                           halves to even, NOT clamped. A change worth less
+//                           than half a unit of the range is lost.
+//   raw    current_value()  the stored number clamped to min..max;
+//          set_current_value(n) stores n as it stands (it may leave the range,
+//                           and then reads as the nearer bound).
+//
+// Content fields: "min", "max", "current" (whole units), "animate_display"
+// (bool), "display_speed" (normalized units per second).
+#include "engine/core/object.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+class ProgressBar : public Component {
+ public:
+  /// Normalized value, 0..1 (see the rules above).
+  float value() const;
+  /// Stores round_half_even(min + v * range); unclamped.
+  void set_value(float v);
+
+  /// The stored whole number clamped to the range (an inverted range reads as min).
+  int current_value() const;
+  /// Stores n unclamped.
+  void set_current_value(int n) { current_ = n; }
+  /// The stored number as it stands, possibly outside the range.
+  int stored_value() const { return current_; }
+
+  int min_value() const { return min_; }
+  int max_value() const { return max_; }
+  /// Sets the range (whole units). max <= min makes an empty range.
+  void set_range(int min, int max);
+
+  bool animate_display() const { return animate_display_; }
+  /// Switching the animation on starts the display at the current target.
+  void set_animate_display(bool on);
+  /// Normalized units per second the display moves towards the target.
+  float display_speed() const { return display_speed_; }
+  void set_display_speed(float per_second) { display_speed_ = per_second; }
+  /// The display value, 0..1 (it follows the target each frame while the
+  /// animation is off).
+  float display_value() const { return display_; }
+  /// The unanimated normalized read: (current - min) / range clamped to 0..1.
+  float target_value() const;
+
+  void awake() override;
+  void update() override;
+
+  static void reflect(TypeBuilder<ProgressBar>& t);
+
+ private:
+  int min_ = 0;                  // whole units
+  int max_ = 100;                // whole units
+  int current_ = 100;            // whole units, unclamped
+  bool animate_display_ = false;
+  float display_speed_ = 1.0f;   // normalized units per second
+  float display_ = 1.0f;         // normalized, 0..1
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include "engine/platform/resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/scene/content.h"
+
+namespace engine {
+
+namespace {
+
+// Named resources are content assets: fields of kind "resource" are checked
+// against the files when content loads.
+const bool kAssetKindRegistered = [] {
+  content::register_file_asset_kind(ResourceAsset::kind, "resources");
+  return true;
+}();
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+Resources& Resources::instance() {
+  static Resources r;
+  return r;
+}
+
+void Resources::add_type(ResourceType t) {
+  std::string name = t.name;
+  types_[std::move(name)] = std::move(t);
+}
+
+void Resources::remove(std::string_view type_name) {
+  auto it = types_.find(type_name);
+  if (it != types_.end()) types_.erase(it);
+}
+
+const ResourceType* Resources::find(std::string_view type_name) const {
+  auto it = types_.find(type_name);
+  return it == types_.end() ? nullptr : &it->second;
+}
+
+const ResourceType* Resources::find(std::type_index type) const {
+  for (auto& [name, t] : types_)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
+std::filesystem::path Resources::file_of(std::string_view name) {
+  auto bad = [&](const char* why) {
+    return ResourceError(ResourceError::Kind::bad_name, "resource name " + in_quotes(name) + " " + why);
+  };
+  if (name.empty()) throw bad("is empty");
+  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+    throw bad("holds a backslash or a NUL");
+  if (name.front() == '/') throw bad("is absolute");
+  std::string_view rest = name;
+  while (true) {
+    std::size_t slash = rest.find('/');
+    std::string_view step = rest.substr(0, slash);
+    if (step.empty() || step == "." || step == "..") throw bad("has an empty, \".\" or \"..\" step");
+    if (slash == std::string_view::npos) break;
+    rest = rest.substr(slash + 1);
+  }
+  return content::dir() / "resources" / (std::string(name) + ".json");
+}
+
+std::vector<std::string> Resources::names() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  const std::filesystem::path root = content::dir() / "resources";
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+    std::filesystem::path rel = std::filesystem::relative(it->path(), root, ec);
+    rel.replace_extension();
+    out.push_back(rel.generic_string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Resources::Loaded Resources::load_as(std::string_view name, const ResourceType* want) const {
+  const std::filesystem::path file = file_of(name);
+  const std::string where = "resource " + in_quotes(name) + " (" + file.string() + ")";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ResourceError(ResourceError::Kind::missing, where + ": no such file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(ss.str());
+  } catch (const std::exception& e) {
+    throw ResourceError(ResourceError::Kind::malformed, where + ": malformed JSON: " + e.what());
+  }
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string() || !j.contains("data"))
+    throw ResourceError(ResourceError::Kind::wrong_shape,
+                        where + ": expected an object {\"type\": \"<type name>\", \"data\": ...}");
+  const std::string type_name = j["type"].get<std::string>();
+  const ResourceType* type = find(type_name);
+  if (!type)
+    throw ResourceError(ResourceError::Kind::unknown_type, where + ": no resource type named " + in_quotes(type_name));
+  if (want && type != want)
+    throw ResourceError(ResourceError::Kind::wrong_type,
+                        where + ": holds a " + in_quotes(type_name) + ", not a " + in_quotes(want->name));
+  try {
+    return {type, type->from_json(j["data"])};
+  } catch (const std::exception& e) {
+    throw ResourceError(ResourceError::Kind::wrong_shape, where + ": data is not a " + type_name + ": " + e.what());
+  }
+}
+
+Resources::Loaded Resources::load_any(std::string_view name) const { return load_as(name, nullptr); }
+
+void Resources::report(const ResourceError& e, std::string* error) {
+  log::error(e.what());
+  if (error) *error = e.what();
+}
+
+std::vector<std::string> Resources::check_all() const {
+  std::vector<std::string> faults;
+  for (const std::string& name : names()) {
+    try {
+      load_any(name);
+    } catch (const ResourceError& e) {
+      faults.push_back(e.what());
+    }
+  }
+  return faults;
+}
+
+}  // namespace engine

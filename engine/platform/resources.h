@@ -1,0 +1,132 @@
+#pragma once
+// Named data resources: content/resources/<name>.json, read into a C++ type
+// registered under a name with its from_json.
+//
+//   {"type": "ADList", "data": { ...what ADList::from_json reads... }}
+//
+//   struct NameLists {
+//     std::vector<std::string> names;
+//     static NameLists from_json(const nlohmann::json& j);  // throws on a wrong shape
+//   };
+//   TALONFELL_RESOURCE(NameLists);
+//   auto lists = engine::Resources::instance().load<NameLists>("btnManager");
+//
+// Faults are ResourceErrors that say which file and what: a bad name, a
+// missing file, malformed JSON, an unknown or different type, or data of
+// the wrong shape (anything from_json throws).
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class ResourceError : public std::runtime_error {
+ public:
+  enum class Kind { bad_name, missing, malformed, unknown_type, wrong_type, wrong_shape };
+  ResourceError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+/// The catalogue kind of resources in content fields (Asset<ResourceAsset>).
+struct ResourceAsset {
+  static constexpr const char* kind = "resource";
+};
+
+struct ResourceType {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::shared_ptr<const void>(const nlohmann::json&)> from_json;
+};
+
+class Resources {
+ public:
+  static Resources& instance();
+
+  /// Registers T under `type_name`; a later registration of the name replaces it.
+  template <class T>
+  void add(std::string type_name, std::function<T(const nlohmann::json&)> from_json) {
+    ResourceType t;
+    t.name = std::move(type_name);
+    t.type = std::type_index(typeid(T));
+    t.from_json = [f = std::move(from_json)](const nlohmann::json& j) -> std::shared_ptr<const void> {
+      return std::make_shared<const T>(f(j));
+    };
+    add_type(std::move(t));
+  }
+  template <class T>
+  void add(std::string type_name) {
+    add<T>(std::move(type_name), [](const nlohmann::json& j) { return T::from_json(j); });
+  }
+  void remove(std::string_view type_name);
+
+  const ResourceType* find(std::string_view type_name) const;
+  const ResourceType* find(std::type_index type) const;
+
+  /// Loads the resource `name` as a T; throws ResourceError.
+  template <class T>
+  std::shared_ptr<const T> load(std::string_view name) const {
+    const ResourceType* want = find(std::type_index(typeid(T)));
+    if (!want)
+      throw ResourceError(ResourceError::Kind::unknown_type,
+                          "resource \"" + std::string(name) + "\": its C++ type is not registered");
+    return std::static_pointer_cast<const T>(load_as(name, want).value);
+  }
+  /// As load, but nullptr with the fault logged (and put in `error`).
+  template <class T>
+  std::shared_ptr<const T> try_load(std::string_view name, std::string* error = nullptr) const {
+    try {
+      return load<T>(name);
+    } catch (const ResourceError& e) {
+      report(e, error);
+      return nullptr;
+    }
+  }
+
+  struct Loaded {
+    const ResourceType* type = nullptr;
+    std::shared_ptr<const void> value;
+  };
+  /// Loads a resource as whatever type its file names; throws ResourceError.
+  Loaded load_any(std::string_view name) const;
+
+  /// content/resources/<name>.json. Names may hold folders ("a/b") but no
+  /// empty, "." or ".." step and no backslash; throws ResourceError otherwise.
+  static std::filesystem::path file_of(std::string_view name);
+  /// Every resource file under content/resources, by name ("a/b"), sorted.
+  static std::vector<std::string> names();
+  /// Loads every resource; one line per fault.
+  std::vector<std::string> check_all() const;
+
+ private:
+  void add_type(ResourceType t);
+  Loaded load_as(std::string_view name, const ResourceType* want) const;
+  static void report(const ResourceError& e, std::string* error);
+
+  std::map<std::string, ResourceType, std::less<>> types_;
+};
+
+namespace detail {
+template <class T>
+struct ResourceRegistrar {
+  explicit ResourceRegistrar(const char* name) { Resources::instance().add<T>(name); }
+};
+}  // namespace detail
+
+}  // namespace engine
+
+/// Registers resource type T (with a static T::from_json) under its own name.
+#define TALONFELL_RESOURCE(T) static const ::engine::detail::ResourceRegistrar<T> talonfell_resource_##T{#T}
+/// Registers T under a content name different from its C++ name.
+#define TALONFELL_RESOURCE_AS(T, NAME) \
+  static const ::engine::detail::ResourceRegistrar<T> talonfell_resource_##T{NAME}
