@@ -2,13 +2,16 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/device.h"
+#include "engine/platform/host_bridge.h"
+#include "engine/platform/screen_capture.h"
+#include "engine/platform/social.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
 
 namespace talonfell {
 
 void configure_world(engine::World& world, bool headless) {
-  (void)headless;
   std::string err;
   if (auto s = engine::content::read_json("settings.json", &err)) {
     auto t = s->value("time", nlohmann::json::object());
@@ -18,6 +21,11 @@ void configure_world(engine::World& world, bool headless) {
   world.scenes();
   world.prefs();
   world.service<engine::Input>();
+  // Headless runs never start a browser.
+  world.service<engine::Device>().set_headless(headless);
+  world.service<engine::HostBridge>();
+  world.service<engine::Social>();
+  world.service<engine::ScreenCapture>();
 }
 
 }  // namespace talonfell
