@@ -8,6 +8,7 @@
 #include "engine/platform/social.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
 
 namespace talonfell {
 
@@ -21,6 +22,7 @@ void configure_world(engine::World& world, bool headless) {
   world.scenes();
   world.prefs();
   world.service<engine::Input>();
+  world.service<engine::UISystem>();
   // Headless runs never start a browser.
   world.service<engine::Device>().set_headless(headless);
   world.service<engine::HostBridge>();

@@ -17,7 +17,12 @@ inline std::string num(unsigned long v) { return std::to_string(v); }
 
 /// Number of code points in a UTF-8 string (invalid bytes count one each).
 std::size_t utf8_length(std::string_view s);
+/// Length of the well-formed UTF-8 sequence starting at s[i], or 0 when the
+/// bytes there are ill-formed (stray, cut off, overlong, a surrogate, past U+10FFFF).
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i);
 /// True when s is well-formed UTF-8.
 bool utf8_valid(std::string_view s);
+/// s with every ill-formed byte replaced by U+FFFD.
+std::string utf8_sanitize(std::string_view s);
 
 }  // namespace engine::text

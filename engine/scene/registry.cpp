@@ -59,6 +59,10 @@ Color Color::from_name(std::string_view name, bool* ok) {
       {"blue", {0, 0, 1, 1}},  {"yellow", {1, 0.92f, 0.016f, 1}}, {"cyan", {0, 1, 1, 1}},
       {"magenta", {1, 0, 1, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
       {"orange", {1, 0.5f, 0, 1}}, {"clear", {0, 0, 0, 0}},
+      {"aqua", {0, 1, 1, 1}}, {"brown", {0.647f, 0.165f, 0.165f, 1}}, {"darkblue", {0, 0, 0.545f, 1}},
+      {"fuchsia", {1, 0, 1, 1}}, {"lightblue", {0.678f, 0.847f, 0.902f, 1}}, {"lime", {0, 1, 0, 1}},
+      {"maroon", {0.5f, 0, 0, 1}}, {"navy", {0, 0, 0.5f, 1}}, {"olive", {0.5f, 0.5f, 0, 1}},
+      {"purple", {0.5f, 0, 0.5f, 1}}, {"silver", {0.75f, 0.75f, 0.75f, 1}}, {"teal", {0, 0.5f, 0.5f, 1}},
   };
   for (auto& n : table)
     if (name == n.name) {

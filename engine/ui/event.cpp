@@ -1,0 +1,142 @@
+#include "engine/ui/event.h"
+
+#include <array>
+
+namespace engine::detail {
+
+namespace {
+
+constexpr std::array<const char*, 5> kArgNames = {"nothing", "a string", "an int", "a float", "a bool"};
+
+/// The argument of a content listener, coerced to what the method takes.
+MethodArg read_argument(const json& j, std::size_t want) {
+  switch (want) {
+    case 1:
+      if (j.is_string()) return j.get<std::string>();
+      break;
+    case 2:
+      if (j.is_number_integer()) return j.get<int>();
+      if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
+        return static_cast<int>(j.get<double>());
+      break;
+    case 3:
+      if (j.is_number()) return j.get<float>();
+      break;
+    case 4:
+      if (j.is_boolean()) return j.get<bool>();
+      break;
+    default:
+      break;
+  }
+  throw FieldError(std::string("\"argument\": the method takes ") + kArgNames[want]);
+}
+
+json write_argument(const MethodArg& a) {
+  switch (a.index()) {
+    case 1: return std::get<std::string>(a);
+    case 2: return std::get<int>(a);
+    case 3: return std::get<float>(a);
+    case 4: return std::get<bool>(a);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string check_listener(const PersistentListener& l, std::size_t value_index) {
+  const TypeInfo* type = Registry::instance().find(l.component);
+  if (!type) return "no component type \"" + l.component + "\"";
+  const MethodInfo* m = type->method(l.method);
+  if (!m) {
+    std::string known;
+    for (auto& mi : type->methods) known += (known.empty() ? "" : ", ") + mi.name;
+    return l.component + " has no callable method \"" + l.method + "\" (callable: " +
+           (known.empty() ? std::string("none") : known) + ")";
+  }
+  if (l.dynamic) {
+    if (value_index == 0) return "\"dynamic\": this event carries no value";
+    if (m->arg_index != value_index)
+      return l.method + " takes " + kArgNames[m->arg_index] + ", the event passes " + kArgNames[value_index];
+  } else if (l.argument.index() != 0 && l.argument.index() != m->arg_index) {
+    return l.method + " takes " + kArgNames[m->arg_index] + ", the listener gives " + kArgNames[l.argument.index()];
+  }
+  return {};
+}
+
+void call_persistent(const PersistentListener& l, const MethodArg& value) {
+  GameObject* o = l.target.get();
+  if (!o) throw MissingReferenceError("the listener's target \"" + l.target_path + "\" is gone");
+  Component* c = o->get_component(l.component);
+  if (!c) throw MissingReferenceError("the listener's target \"" + l.target_path + "\" has no " + l.component);
+  const MethodInfo* m = c->type_info() ? c->type_info()->method(l.method) : nullptr;
+  if (!m) throw MissingReferenceError(l.component + " has no callable method \"" + l.method + "\"");
+  m->call(*c, l.dynamic ? value : l.argument);
+}
+
+void read_listeners(std::vector<PersistentListener>& out, const json& j, LoadContext& ctx, std::size_t value_index) {
+  if (!j.is_array()) throw FieldError("expected a list of listeners");
+  out.clear();
+  out.resize(j.size());  // sized first: deferred link writes point into it
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const json& e = j[i];
+    PersistentListener& l = out[i];
+    const std::string where = "listener " + std::to_string(i) + ": ";
+    if (!e.is_object()) throw FieldError(where + "expected {\"target\", \"component\", \"method\"}");
+    for (auto& [k, v] : e.items())
+      if (k != "target" && k != "component" && k != "method" && k != "argument" && k != "dynamic" && k != "comment")
+        throw FieldError(where + "unknown key \"" + k + "\"");
+    for (const char* k : {"target", "component", "method"})
+      if (!e.contains(k) || !e[k].is_string() || e[k].get<std::string>().empty())
+        throw FieldError(where + "\"" + k + "\" must be a non-empty string");
+    l.target_path = e["target"].get<std::string>();
+    l.component = e["component"].get<std::string>();
+    l.method = e["method"].get<std::string>();
+    if (e.contains("dynamic")) {
+      if (!e["dynamic"].is_boolean()) throw FieldError(where + "\"dynamic\" must be true or false");
+      l.dynamic = e["dynamic"].get<bool>();
+    }
+    if (l.dynamic && e.contains("argument")) throw FieldError(where + "a dynamic listener takes no \"argument\"");
+    // A missing argument calls the method with its type's default (empty, 0, false).
+    if (e.contains("argument"))
+      if (const TypeInfo* type = Registry::instance().find(l.component))
+        if (const MethodInfo* m = type->method(l.method)) {
+          try {
+            l.argument = read_argument(e["argument"], m->arg_index);
+          } catch (const FieldError& err) {
+            throw FieldError(where + err.what());
+          }
+        }
+    std::string why = check_listener(l, value_index);
+    if (!why.empty()) throw FieldError(where + why);
+    PersistentListener* target = &l;
+    ctx.defer([target, &ctx] {
+      GameObject* o = ctx.lookup(target->target_path);
+      if (!o) {
+        ctx.fail("dangling listener target \"" + target->target_path + "\": no such object");
+        return;
+      }
+      if (!o->get_component(target->component)) {
+        ctx.fail("listener target \"" + target->target_path + "\" has no " + target->component);
+        return;
+      }
+      target->target = Ref<GameObject>(o);
+    });
+  }
+}
+
+json write_listeners(const std::vector<PersistentListener>& listeners) {
+  json a = json::array();
+  for (const PersistentListener& l : listeners) {
+    json e;
+    GameObject* o = l.target.get();
+    e["target"] = o ? object_path(*o) : l.target_path;
+    e["component"] = l.component;
+    e["method"] = l.method;
+    if (l.dynamic) e["dynamic"] = true;
+    else if (l.argument.index() != 0) e["argument"] = write_argument(l.argument);
+    a.push_back(std::move(e));
+  }
+  return a;
+}
+
+}  // namespace engine::detail
