@@ -1,6 +1,8 @@
 #include "app/services.h"
 
 #include "engine/core/log.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/host_bridge.h"
@@ -23,6 +25,8 @@ void configure_world(engine::World& world, bool headless) {
   world.prefs();
   world.service<engine::Input>();
   world.service<engine::UISystem>();
+  world.service<engine::AudioSystem>();
+  world.service<engine::AnimationSystem>();
   // Headless runs never start a browser.
   world.service<engine::Device>().set_headless(headless);
   world.service<engine::HostBridge>();

@@ -1,0 +1,451 @@
+// The Animator component: parameters, state machine evaluation and posing.
+#include "engine/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/scene/content.h"
+
+namespace engine {
+
+namespace {
+const bool kAssetKinds = [] {
+  content::register_file_asset_kind("animator", "animators");
+  content::register_file_asset_kind("rig", "rigs");
+  return true;
+}();
+
+/// Normalized time gained per second of animator time.
+double rate(const AnimatorState& s) { return static_cast<double>(s.speed) / static_cast<double>(s.length); }
+
+/// Seconds into the clip at a normalized time: loops wrap, one-shots hold their ends.
+float clip_time(const AnimatorState& s, double normalized) {
+  double f = s.loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0, 1.0);
+  return static_cast<float>(f) * s.length;
+}
+
+Vector3 blend(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+Quaternion blend(const Quaternion& a, const Quaternion& b, float t) { return slerp(a, b, t); }
+
+template <class V>
+V sample(const std::vector<CurveKey<V>>& keys, float t) {
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const CurveKey<V>& k) { return v < k.time; });
+  auto lo = hi - 1;
+  float span = hi->time - lo->time;
+  return span > 0.0f ? blend(lo->value, hi->value, (t - lo->time) / span) : hi->value;
+}
+}  // namespace
+
+// --- value snapshots ------------------------------------------------------------------------
+
+AnimatorStateInfo::AnimatorStateInfo(const AnimatorState& s, double normalized_time)
+    : name_(s.interned_name),
+      tag_(s.interned_tag),
+      name_hash_(s.name_hash),
+      tag_hash_(s.tag_hash),
+      normalized_time_(static_cast<float>(normalized_time)),
+      length_(s.length),
+      speed_(s.speed),
+      loop_(s.loop) {}
+
+std::ostream& operator<<(std::ostream& os, const AnimatorStateInfo& s) {
+  if (s.empty()) return os << "(no state)";
+  os << s.name();
+  if (!s.tag().empty()) os << " [" << s.tag() << "]";
+  return os << " t=" << text::num(s.normalized_time()) << " length=" << text::num(s.length())
+            << "s speed=" << text::num(s.speed()) << (s.loop() ? " loop" : "");
+}
+
+std::ostream& operator<<(std::ostream& os, const AnimatorTransitionInfo& t) {
+  if (t.empty()) return os << "(no transition)";
+  return os << "transition t=" << text::num(t.normalized_time) << " of " << text::num(t.duration) << "s"
+            << (t.any_state ? " from any state" : "");
+}
+
+// --- the component --------------------------------------------------------------------
+
+void Animator::reflect(TypeBuilder<Animator>& t) {
+  t.field("controller", &Animator::controller);
+  t.field("rig", &Animator::rig);
+  t.field("speed", &Animator::speed);
+}
+
+void Animator::awake() { ensure_ready(); }
+
+void Animator::on_enable() { world().service<AnimationSystem>().add(*this); }
+
+void Animator::on_disable() {
+  if (auto* s = world().find_service<AnimationSystem>()) s->remove(*this);
+}
+
+void Animator::on_destroy() { on_disable(); }
+
+// Content fields are in place before awake, but a neighbour's awake may ask
+// first; whoever comes first loads the controller and binds the rig.
+void Animator::ensure_ready() {
+  if (ready_) return;
+  ready_ = true;
+  if (!controller.empty()) controller_ = AnimatorController::load(controller.name);
+  if (!rig.empty()) rig_ = Rig::load(rig.name);
+  restart();
+  bind_rig();
+  map_curves();
+}
+
+void Animator::set_controller(std::shared_ptr<const AnimatorController> c) {
+  ensure_ready();
+  controller_ = std::move(c);
+  warned_.clear();
+  restart();
+  map_curves();
+}
+
+void Animator::set_rig(std::shared_ptr<const Rig> r) {
+  ensure_ready();
+  rig_ = std::move(r);
+  bind_rig();
+  map_curves();
+}
+
+const AnimatorController* Animator::runtime_controller() const { return controller_.get(); }
+const Rig* Animator::runtime_rig() const { return rig_.get(); }
+
+void Animator::restart() {
+  values_.clear();
+  layers_.clear();
+  if (!controller_) return;
+  for (auto& p : controller_->parameters()) values_.push_back({p.default_integer, p.default_number, p.default_bool});
+  for (auto& l : controller_->layers()) {
+    LayerRun run;
+    run.current = l.entry;
+    layers_.push_back(run);
+  }
+}
+
+// Finds or creates every bone of the rig under this object and puts it in
+// its bind pose.
+void Animator::bind_rig() {
+  bones_.clear();
+  if (rig_) {
+    for (const RigBone& b : rig_->bones()) {
+      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].transform.get();
+      Transform* t = parent ? parent->find(b.name) : nullptr;
+      if (parent && !t) {
+        GameObject& made = world().build_object(b.name, parent);
+        world().run_creation({&made});
+        t = &made.transform();
+      }
+      BoneBinding binding;
+      if (t) {
+        if (b.has_position) t->set_local_position(b.position);
+        if (b.has_rotation) t->set_local_rotation(b.rotation);
+        if (b.has_scale) t->set_local_scale(b.scale);
+        binding = {Ref<Transform>(t), t->local_position(), t->local_scale(), t->local_rotation()};
+      }
+      bones_.push_back(binding);
+    }
+  }
+  pose_position_.assign(bones_.size(), Vector3{});
+  pose_rotation_.assign(bones_.size(), Quaternion{});
+  blend_position_.assign(bones_.size(), Vector3{});
+  blend_rotation_.assign(bones_.size(), Quaternion{});
+}
+
+// Which rig bone each of the controller's curves poses.
+void Animator::map_curves() {
+  curve_to_bone_.clear();
+  if (!controller_) return;
+  for (const std::string& path : controller_->curve_bones()) {
+    int b = rig_ ? rig_->find_bone(path) : -1;
+    if (b < 0)
+      warn_once("curve:" + path, "the rig has no bone \"" + path + "\" that the controller's curves key; ignored");
+    curve_to_bone_.push_back(b);
+  }
+}
+
+void Animator::warn_once(std::string key, const std::string& message) {
+  if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+  warned_.push_back(std::move(key));
+  log::warning("Animator on \"", transform().path(), "\": ", message);
+}
+
+// --- parameters ------------------------------------------------------------------------------
+
+Animator::Value* Animator::parameter(std::string_view name, ParameterType want, bool trigger_too) {
+  ensure_ready();
+  if (!controller_) {
+    warn_once("", "no controller; parameter \"" + std::string(name) + "\" ignored");
+    return nullptr;
+  }
+  int i = controller_->find_parameter(name);
+  if (i < 0) {
+    warn_once(std::string(name), "no parameter named \"" + std::string(name) + "\"; ignored");
+    return nullptr;
+  }
+  ParameterType have = controller_->parameters()[static_cast<std::size_t>(i)].type;
+  if (have != want && !(trigger_too && have == ParameterType::trigger)) {
+    warn_once(std::string(name), "parameter \"" + std::string(name) + "\" has type " + std::string(to_string(have)) +
+                                     ", not " + std::string(to_string(want)) + "; ignored");
+    return nullptr;
+  }
+  return &values_[static_cast<std::size_t>(i)];
+}
+
+void Animator::set_integer(std::string_view name, int value) {
+  if (Value* v = parameter(name, ParameterType::integer)) v->i = value;
+}
+void Animator::set_float(std::string_view name, float value) {
+  if (Value* v = parameter(name, ParameterType::number)) v->f = value;
+}
+void Animator::set_bool(std::string_view name, bool value) {
+  if (Value* v = parameter(name, ParameterType::boolean)) v->b = value;
+}
+void Animator::set_trigger(std::string_view name) {
+  if (Value* v = parameter(name, ParameterType::trigger)) v->b = true;
+}
+void Animator::reset_trigger(std::string_view name) {
+  if (Value* v = parameter(name, ParameterType::trigger)) v->b = false;
+}
+int Animator::get_integer(std::string_view name) {
+  Value* v = parameter(name, ParameterType::integer);
+  return v ? v->i : 0;
+}
+float Animator::get_float(std::string_view name) {
+  Value* v = parameter(name, ParameterType::number);
+  return v ? v->f : 0.0f;
+}
+bool Animator::get_bool(std::string_view name) {
+  Value* v = parameter(name, ParameterType::boolean, true);
+  return v && v->b;
+}
+
+int Animator::parameter_count() {
+  ensure_ready();
+  return controller_ ? static_cast<int>(controller_->parameters().size()) : 0;
+}
+std::string_view Animator::parameter_name(int index) {
+  if (index < 0 || index >= parameter_count()) return {};
+  return controller_->parameters()[static_cast<std::size_t>(index)].name;
+}
+ParameterType Animator::parameter_type(int index) {
+  if (index < 0 || index >= parameter_count()) return ParameterType::number;
+  return controller_->parameters()[static_cast<std::size_t>(index)].type;
+}
+
+// --- states -----------------------------------------------------------------------------------
+
+int Animator::layer_count() {
+  ensure_ready();
+  return static_cast<int>(layers_.size());
+}
+
+const AnimatorLayer* Animator::layer_def(int layer) {
+  if (layer < 0 || layer >= layer_count()) {
+    warn_once("layer:" + std::to_string(layer), "no layer " + std::to_string(layer) + "; answered empty");
+    return nullptr;
+  }
+  return &controller_->layers()[static_cast<std::size_t>(layer)];
+}
+
+AnimatorStateInfo Animator::current_state_info(int layer) {
+  const AnimatorLayer* def = layer_def(layer);
+  if (!def) return {};
+  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+  if (run.current < 0) return {};
+  return AnimatorStateInfo(def->states[static_cast<std::size_t>(run.current)], run.current_time);
+}
+
+AnimatorStateInfo Animator::next_state_info(int layer) {
+  const AnimatorLayer* def = layer_def(layer);
+  if (!def) return {};
+  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+  if (run.transition < 0) return {};
+  return AnimatorStateInfo(def->states[static_cast<std::size_t>(run.next)], run.next_time);
+}
+
+bool Animator::is_in_transition(int layer) {
+  return layer_def(layer) && layers_[static_cast<std::size_t>(layer)].transition >= 0;
+}
+
+AnimatorTransitionInfo Animator::transition_info(int layer) {
+  const AnimatorLayer* def = layer_def(layer);
+  if (!def) return {};
+  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+  if (run.transition < 0) return {};
+  const AnimatorTransition& t = def->transitions[static_cast<std::size_t>(run.transition)];
+  return {static_cast<float>(run.elapsed / t.duration), t.duration, t.from < 0};
+}
+
+// --- evaluation ---------------------------------------------------------------------------------
+
+void Animator::evaluate(float dt) {
+  ensure_ready();
+  if (!controller_) return;
+  double d = static_cast<double>(dt) * std::max(0.0, static_cast<double>(speed));
+  for (std::size_t i = 0; i < layers_.size(); ++i) step_layer(controller_->layers()[i], layers_[i], d);
+  pose();
+}
+
+// Advances a layer by `dt` seconds; a running transition may finish; then, with
+// no transition running, at most one new transition starts.
+void Animator::step_layer(const AnimatorLayer& def, LayerRun& run, double dt) {
+  if (run.current < 0) return;
+  run.current_time += rate(def.states[static_cast<std::size_t>(run.current)]) * dt;
+  double alone = dt;  // seconds of this step spent in the current state alone
+  if (run.transition >= 0) {
+    run.next_time += rate(def.states[static_cast<std::size_t>(run.next)]) * dt;
+    run.elapsed += dt;
+    const AnimatorTransition& t = def.transitions[static_cast<std::size_t>(run.transition)];
+    if (run.elapsed < static_cast<double>(t.duration)) return;
+    alone = run.elapsed - static_cast<double>(t.duration);
+    finish_transition(run);
+  }
+  const AnimatorState& cur = def.states[static_cast<std::size_t>(run.current)];
+  double before = run.current_time - rate(cur) * alone;
+  for (int i : def.any_state)
+    if (try_transition(def, run, i, before, alone)) return;
+  for (int i : cur.transitions)
+    if (try_transition(def, run, i, before, alone)) return;
+}
+
+void Animator::finish_transition(LayerRun& run) {
+  run.current = run.next;
+  run.current_time = run.next_time;
+  run.transition = run.next = -1;
+  run.next_time = run.elapsed = 0;
+}
+
+// Starts transition `index` when it applies. Its destination starts at the
+// moment the transition became due, so it has already run `remaining` seconds:
+// a transition that runs reads a progress above 0 from its first frame on.
+bool Animator::try_transition(const AnimatorLayer& def, LayerRun& run, int index, double before, double alone) {
+  const AnimatorTransition& t = def.transitions[static_cast<std::size_t>(index)];
+  if (t.from < 0 && t.to == run.current && !t.can_transition_to_self) return false;
+  if (!conditions_hold(t)) return false;
+  double remaining = alone;
+  if (t.has_exit_time) {
+    const AnimatorState& cur = def.states[static_cast<std::size_t>(run.current)];
+    double exit = static_cast<double>(t.exit_time);
+    double mark;  // the normalized time at which the exit time was reached
+    if (cur.loop && exit < 1.0) {
+      // Each pass of a loop reaches the exit time once: the first mark exit + k after `before`.
+      mark = exit + std::floor(before - exit) + 1.0;
+      if (run.current_time < mark) return false;
+    } else {
+      if (run.current_time < exit) return false;
+      mark = std::max(before, exit);
+    }
+    double r = rate(cur);
+    if (r > 0) remaining = std::min(alone, (run.current_time - mark) / r);
+  }
+  for (const AnimatorCondition& c : t.conditions)
+    if (c.mode == ConditionMode::trigger) values_[static_cast<std::size_t>(c.parameter)].b = false;
+  run.transition = index;
+  run.next = t.to;
+  run.next_time = rate(def.states[static_cast<std::size_t>(t.to)]) * remaining;
+  run.elapsed = remaining;
+  if (run.elapsed >= static_cast<double>(t.duration)) finish_transition(run);
+  return true;
+}
+
+bool Animator::conditions_hold(const AnimatorTransition& t) const {
+  for (const AnimatorCondition& c : t.conditions) {
+    const Value& v = values_[static_cast<std::size_t>(c.parameter)];
+    bool integer = controller_->parameters()[static_cast<std::size_t>(c.parameter)].type == ParameterType::integer;
+    float n = integer ? static_cast<float>(v.i) : v.f;
+    bool ok = false;
+    switch (c.mode) {
+      case ConditionMode::greater: ok = n > c.threshold; break;
+      case ConditionMode::less: ok = n < c.threshold; break;
+      case ConditionMode::equals: ok = v.i == static_cast<int>(c.threshold); break;
+      case ConditionMode::not_equals: ok = v.i != static_cast<int>(c.threshold); break;
+      case ConditionMode::is_true:
+      case ConditionMode::trigger: ok = v.b; break;
+      case ConditionMode::is_false: ok = !v.b; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// --- posing ---------------------------------------------------------------------------------
+
+// Writes a state's curves over `pos`/`rot` (one value per rig bone).
+void Animator::apply_curves(const AnimatorState& s, double normalized, std::vector<Vector3>& pos,
+                            std::vector<Quaternion>& rot) const {
+  float t = clip_time(s, normalized);
+  for (const BoneCurve& c : s.curves) {
+    int b = curve_to_bone_[static_cast<std::size_t>(c.bone)];
+    if (b < 0) continue;
+    if (!c.position.empty()) pos[static_cast<std::size_t>(b)] = sample(c.position, t);
+    if (!c.rotation.empty()) rot[static_cast<std::size_t>(b)] = sample(c.rotation, t);
+  }
+}
+
+// Every evaluation starts from the bind pose, so bends made after animation
+// never build up from one frame to the next.
+void Animator::pose() {
+  if (bones_.empty()) return;
+  for (std::size_t b = 0; b < bones_.size(); ++b) {
+    pose_position_[b] = bones_[b].position;
+    pose_rotation_[b] = bones_[b].rotation;
+  }
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const AnimatorLayer& def = controller_->layers()[i];
+    const LayerRun& run = layers_[i];
+    if (run.current < 0) continue;
+    const AnimatorState& cur = def.states[static_cast<std::size_t>(run.current)];
+    const AnimatorState* next = run.transition >= 0 ? &def.states[static_cast<std::size_t>(run.next)] : nullptr;
+    if (cur.curves.empty() && (!next || next->curves.empty())) continue;
+    if (!next) {
+      apply_curves(cur, run.current_time, pose_position_, pose_rotation_);
+      continue;
+    }
+    // A transition crossfades the two states' poses by its progress.
+    blend_position_ = pose_position_;
+    blend_rotation_ = pose_rotation_;
+    apply_curves(cur, run.current_time, pose_position_, pose_rotation_);
+    apply_curves(*next, run.next_time, blend_position_, blend_rotation_);
+    float w = static_cast<float>(run.elapsed / def.transitions[static_cast<std::size_t>(run.transition)].duration);
+    for (std::size_t b = 0; b < bones_.size(); ++b) {
+      if (!(pose_position_[b] == blend_position_[b])) pose_position_[b] = blend(pose_position_[b], blend_position_[b], w);
+      if (!(pose_rotation_[b] == blend_rotation_[b])) pose_rotation_[b] = blend(pose_rotation_[b], blend_rotation_[b], w);
+    }
+  }
+  for (std::size_t b = 0; b < bones_.size(); ++b) {
+    Transform* t = bones_[b].transform.get();
+    if (!t) continue;
+    if (!(t->local_position() == pose_position_[b])) t->set_local_position(pose_position_[b]);
+    if (!(t->local_rotation() == pose_rotation_[b])) t->set_local_rotation(pose_rotation_[b]);
+    if (!(t->local_scale() == bones_[b].scale)) t->set_local_scale(bones_[b].scale);
+  }
+}
+
+// --- the service -----------------------------------------------------------------------------
+
+void AnimationSystem::add(Animator& a) {
+  if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+}
+
+void AnimationSystem::remove(Animator& a) { std::erase(animators_, &a); }
+
+void AnimationSystem::on_component_destroyed(Component& c) {
+  if (auto* a = dynamic_cast<Animator*>(&c)) remove(*a);
+}
+
+void AnimationSystem::run(Phase) {
+  float dt = world_.time().delta_time;
+  for (std::size_t i = 0; i < animators_.size(); ++i) {
+    Animator* a = animators_[i];
+    world_.guarded(*a, "animate", [&] { a->evaluate(dt); });
+  }
+}
+
+TALONFELL_COMPONENT(Animator);
+
+}  // namespace engine

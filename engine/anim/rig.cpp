@@ -1,0 +1,70 @@
+// Rig files: a tree of bones with their bind pose.
+#include "engine/anim/animator.h"
+#include "engine/anim/content_reader.h"
+
+namespace engine {
+
+using anim_detail::at;
+using anim_detail::Faults;
+
+int Rig::find_bone(std::string_view path) const {
+  for (std::size_t i = 0; i < bones_.size(); ++i)
+    if (bones_[i].path == path) return static_cast<int>(i);
+  return -1;
+}
+
+class RigParser {
+ public:
+  RigParser(Rig& r, Faults& f) : r_(r), f_(f) {}
+
+  void parse(const json& j) {
+    f_.unknown_keys(j, "", {"name", "bones"});
+    r_.name_ = anim_detail::read_string(j, "name", "", f_, r_.name_);
+    const json* bs = anim_detail::read_list(j, "bones", "", f_);
+    if (!bs) return f_.add("bones", "a rig needs a list of bones");
+    for (std::size_t i = 0; i < bs->size(); ++i) bone((*bs)[i], at("bones", i), -1);
+  }
+
+ private:
+  void bone(const json& b, const std::string& where, int parent) {
+    if (!b.is_object()) return f_.add(where, "expected an object");
+    f_.unknown_keys(b, where, {"name", "position", "rotation", "scale", "children"});
+    RigBone out;
+    out.name = anim_detail::read_string(b, "name", where, f_);
+    if (out.name.empty() || out.name.find('/') != std::string::npos)
+      return f_.add(where, "a bone needs a name without '/'; dropped with its children");
+    out.parent = parent;
+    out.path = parent < 0 ? out.name : r_.bones_[static_cast<std::size_t>(parent)].path + "/" + out.name;
+    if (r_.find_bone(out.path) >= 0) return f_.add(where, "a second bone at \"" + out.path + "\"; dropped");
+    Vector3 euler;
+    if (b.contains("position")) out.has_position = anim_detail::read_vector3(b["position"], out.position, at(where, "position"), f_);
+    if (b.contains("rotation") && anim_detail::read_vector3(b["rotation"], euler, at(where, "rotation"), f_)) {
+      out.has_rotation = true;
+      out.rotation = Quaternion::euler(euler);
+    }
+    if (b.contains("scale")) out.has_scale = anim_detail::read_vector3(b["scale"], out.scale, at(where, "scale"), f_);
+    int index = static_cast<int>(r_.bones_.size());
+    r_.bones_.push_back(std::move(out));
+    if (const json* cs = anim_detail::read_list(b, "children", where, f_))
+      for (std::size_t i = 0; i < cs->size(); ++i) bone((*cs)[i], at(at(where, "children"), i), index);
+  }
+
+  Rig& r_;
+  Faults& f_;
+};
+
+std::shared_ptr<const Rig> Rig::from_json(const json& j, std::string_view source, std::vector<std::string>* faults) {
+  auto r = std::make_shared<Rig>();
+  r->name_ = std::filesystem::path(std::string(source)).stem().string();
+  Faults f(source, faults);
+  if (!j.is_object()) f.add("", "expected a JSON object");
+  else RigParser(*r, f).parse(j);
+  return r;
+}
+
+std::shared_ptr<const Rig> Rig::load(std::string_view name) {
+  return anim_detail::load_cached<Rig>("rigs", name,
+                                       [](const json& j, std::string_view source) { return from_json(j, source); });
+}
+
+}  // namespace engine

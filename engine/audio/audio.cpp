@@ -1,0 +1,193 @@
+// Audio clips, sources and the service that advances them.
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/scene/content.h"
+
+namespace engine {
+
+// --- the clip catalogue ---------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kCatalogue = "resources/audio_clips.json";
+
+struct Catalogue {
+  // Node-based, so voices may keep pointers to clips while others are added.
+  std::unordered_map<std::string, AudioClipInfo> clips;
+  std::set<std::string> loaded_dirs;
+};
+
+Catalogue& catalogue() {
+  static Catalogue c;
+  return c;
+}
+
+// The content folder's catalogue is read the first time a clip is looked up there.
+void load_content_catalogue() {
+  std::string dir = content::dir().string();
+  if (!catalogue().loaded_dirs.insert(dir).second) return;
+  std::string error;
+  if (auto j = content::read_json(kCatalogue, &error)) AudioClips::add_catalogue(*j, kCatalogue);
+  else log::warning("audio clips: ", error);
+}
+
+const bool kAssetKind = [] {
+  content::register_asset_kind("audio_clip", [](std::string_view name) { return AudioClips::find(name) != nullptr; });
+  return true;
+}();
+
+}  // namespace
+
+const AudioClipInfo* AudioClips::find(std::string_view name) {
+  load_content_catalogue();
+  auto it = catalogue().clips.find(std::string(name));
+  return it == catalogue().clips.end() ? nullptr : &it->second;
+}
+
+void AudioClips::add(AudioClipInfo clip) {
+  // Replaced in place: voices that point at the clip keep a valid pointer.
+  std::string key = clip.name;
+  catalogue().clips[key] = std::move(clip);
+}
+
+int AudioClips::add_catalogue(const nlohmann::json& j, std::string_view source) {
+  const nlohmann::json* list = j.is_object() && j.contains("clips") ? &j["clips"] : nullptr;
+  if (!list || !list->is_array()) {
+    log::warning(source, ": expected {\"clips\": [{\"name\": ..., \"length\": seconds}]}");
+    return 0;
+  }
+  int taken = 0;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const auto& e = (*list)[i];
+    bool ok = e.is_object() && e.contains("name") && e["name"].is_string() && !e["name"].get<std::string>().empty() &&
+              e.contains("length") && e["length"].is_number() && e["length"].get<float>() >= 0.0f;
+    if (!ok) {
+      log::warning(source, ": clips[", i, "]: a clip is {\"name\": text, \"length\": seconds of 0 or more}; skipped");
+      continue;
+    }
+    add({e["name"].get<std::string>(), e["length"].get<float>()});
+    ++taken;
+  }
+  return taken;
+}
+
+// --- the component ------------------------------------------------------------------------
+
+void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
+  t.field("clip", &AudioSource::clip);
+  t.field("volume", &AudioSource::volume);
+  t.field("pitch", &AudioSource::pitch);
+  t.field("loop", &AudioSource::loop);
+  t.field("play_on_awake", &AudioSource::play_on_awake);
+}
+
+void AudioSource::on_enable() {
+  world().service<AudioSystem>().add(*this);
+  if (play_on_awake && !clip.empty()) play();
+}
+
+// A source that is switched off falls silent.
+void AudioSource::on_disable() {
+  stop();
+  if (auto* s = world().find_service<AudioSystem>()) s->remove(*this);
+}
+
+void AudioSource::on_destroy() { on_disable(); }
+
+void AudioSource::play() {
+  end_voice(main_);
+  start_voice(main_, clip, 1.0f, false);
+}
+
+void AudioSource::stop() {
+  end_voice(main_);
+  for (Voice& v : one_shots_) end_voice(v);
+  one_shots_.clear();
+}
+
+void AudioSource::play_one_shot(const AudioClip& c, float volume_scale) {
+  Voice v;
+  if (start_voice(v, c, volume_scale, true)) one_shots_.push_back(v);
+}
+
+bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, bool one_shot) {
+  const AudioClipInfo* info = c.empty() ? nullptr : AudioClips::find(c.name);
+  if (!info) {
+    warn_once(c.name);
+    return false;
+  }
+  AudioSystem& system = world().service<AudioSystem>();
+  v = {system.next_voice(), info, 0.0, volume_scale, true};
+  PlayedSound record{info->name, pitch, volume_scale, mathf::clamp01(volume) * volume_scale, world().time().time,
+                     one_shot};
+  if (AudioOutput* out = system.output()) out->start(v.id, *info, record, !one_shot && loop);
+  played_.push_back(std::move(record));
+  return true;
+}
+
+void AudioSource::end_voice(Voice& v) {
+  if (!v.active) return;
+  v.active = false;
+  if (auto* s = world().find_service<AudioSystem>())
+    if (AudioOutput* out = s->output()) out->stop(v.id);
+}
+
+void AudioSource::warn_once(const std::string& clip_name) {
+  if (std::find(warned_.begin(), warned_.end(), clip_name) != warned_.end()) return;
+  warned_.push_back(clip_name);
+  if (clip_name.empty()) log::warning("AudioSource on \"", transform().path(), "\": no clip to play");
+  else log::warning("AudioSource on \"", transform().path(), "\": no audio clip named \"", clip_name, "\"");
+}
+
+// Pitch is read here, each frame, so changing it mid-play changes how long
+// the sounds that still play have left. Pitch below 0 plays backwards, which
+// takes as long as forwards.
+void AudioSource::advance(float dt) {
+  double step = static_cast<double>(dt) * std::fabs(static_cast<double>(pitch));
+  if (main_.active) {
+    main_.position += step;
+    double length = main_.clip->length;
+    if (main_.position >= length) {
+      if (loop && length > 0.0) main_.position = std::fmod(main_.position, length);
+      else end_voice(main_);
+    }
+  }
+  for (Voice& v : one_shots_) {
+    v.position += step;
+    if (v.position >= v.clip->length) end_voice(v);
+  }
+  std::erase_if(one_shots_, [](const Voice& v) { return !v.active; });
+  if (auto* s = world().find_service<AudioSystem>())
+    if (AudioOutput* out = s->output()) {
+      float base = mathf::clamp01(volume);
+      if (main_.active) out->update(main_.id, pitch, base);
+      for (const Voice& v : one_shots_) out->update(v.id, pitch, base * v.volume_scale);
+    }
+}
+
+// --- the service ---------------------------------------------------------------------------
+
+void AudioSystem::add(AudioSource& s) {
+  if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
+}
+
+void AudioSystem::remove(AudioSource& s) { std::erase(sources_, &s); }
+
+void AudioSystem::on_component_destroyed(Component& c) {
+  if (auto* s = dynamic_cast<AudioSource*>(&c)) remove(*s);
+}
+
+void AudioSystem::run(Phase) {
+  float dt = world_.time().delta_time;
+  for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->advance(dt);
+}
+
+TALONFELL_COMPONENT(AudioSource);
+
+}  // namespace engine

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/scene/content.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Stand <-> Walk by "State", a trigger into Bite that comes back by exit time,
+// a bool into a one-shot Roar, and "State" 7 from any state into Die.
+json biped() {
+  return R"({
+    "parameters": [
+      {"name": "State", "type": "int"},
+      {"name": "Growl", "type": "bool"},
+      {"name": "Turn", "type": "float", "default": 0.5},
+      {"name": "Hit", "type": "trigger"}
+    ],
+    "layers": [{
+      "entry": "Rex|Stand",
+      "states": [
+        {"name": "Rex|Stand", "tag": "Normal", "length": 1, "loop": true},
+        {"name": "Rex|Walk", "tag": "Normal", "length": 0.5, "loop": true, "speed": 2},
+        {"name": "Rex|Bite", "length": 0.5},
+        {"name": "Rex|Roar", "length": 2},
+        {"name": "Rex|Die", "length": 1}
+      ],
+      "transitions": [
+        {"from": "*", "to": "Rex|Die", "conditions": [{"parameter": "State", "mode": "equals", "value": 7}]},
+        {"from": "Rex|Stand", "to": "Rex|Walk", "conditions": [{"parameter": "State", "mode": "equals", "value": 1}], "duration": 0.25},
+        {"from": "Rex|Walk", "to": "Rex|Stand", "conditions": [{"parameter": "State", "mode": "less", "value": 1}], "duration": 0.25},
+        {"from": "Rex|Stand", "to": "Rex|Bite", "conditions": [{"parameter": "Hit"}]},
+        {"from": "Rex|Bite", "to": "Rex|Stand", "exit_time": 1},
+        {"from": "Rex|Stand", "to": "Rex|Roar", "conditions": [{"parameter": "Growl", "mode": "true"}]}
+      ]
+    }]
+  })"_json;
+}
+
+std::shared_ptr<const AnimatorController> controller(const json& j, std::vector<std::string>* faults = nullptr) {
+  return AnimatorController::from_json(j, "test", faults);
+}
+
+struct Scene {
+  World world;
+  GameObject& rex = world.create_object("Rex rig");
+  Animator& anim = rex.add_component<Animator>();
+  explicit Scene(const json& c = biped()) { anim.set_controller(controller(c)); }
+  void frames(int n, float dt = kFrame) {
+    for (int i = 0; i < n; ++i) world.run_frame(dt);
+  }
+  std::string current() { return std::string(anim.current_state_info(0).name()); }
+};
+
+// --- controller content -------------------------------------------------------------
+
+TEST(AnimatorContent, FaultsAreReportedAndRepaired) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> spoil;
+    const char* fault;
+  };
+  auto transitions = [](json& j) -> json& { return j["layers"][0]["transitions"]; };
+  const Case cases[] = {
+      {"unknown destination", [&](json& j) { transitions(j)[1]["to"] = "Rex|Wlak"; }, "no state named \"Rex|Wlak\""},
+      {"mode of another type", [&](json& j) { transitions(j)[5]["conditions"][0]["mode"] = "greater"; },
+       "\"greater\" does not apply to a bool parameter"},
+      {"unknown parameter", [&](json& j) { transitions(j)[1]["conditions"][0]["parameter"] = "Stat"; },
+       "no parameter named \"Stat\""},
+      {"no condition, no exit time", [&](json& j) { transitions(j)[4].erase("exit_time"); },
+       "needs a condition or an exit time"},
+      {"fractional int equality", [&](json& j) { transitions(j)[1]["conditions"][0]["value"] = 1.5; },
+       "equals only whole numbers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json j = biped();
+    c.spoil(j);
+    ScopedLogCapture log;
+    auto ctl = controller(j);
+    EXPECT_EQ(log.count_containing(c.fault), 1);
+    EXPECT_EQ(log.count_containing("dropped"), 1);
+    EXPECT_EQ(ctl->layers()[0].transitions.size(), 5u);  // the faulty one is dropped, the rest stay
+  }
+}
+
+TEST(AnimatorContent, BadValuesAreRepaired) {
+  json j = biped();
+  auto& states = j["layers"][0]["states"];
+  states[0]["length"] = 0;
+  states.push_back(json{{"name", "Rex|Stand"}});
+  j["layers"][0]["entry"] = "Rex|Nowhere";
+  j["extra"] = 1;
+  std::vector<std::string> faults;
+  ScopedLogCapture log;
+  auto ctl = controller(j, &faults);
+  EXPECT_EQ(faults.size(), 4u);
+  EXPECT_EQ(ctl->layers()[0].states.size(), 5u);  // the second "Rex|Stand" is dropped
+  EXPECT_EQ(ctl->layers()[0].states[0].length, 1.0f);
+  EXPECT_EQ(ctl->layers()[0].entry, 0);
+  EXPECT_EQ(log.count_containing("unknown key \"extra\""), 1);
+}
+
+TEST(AnimatorContent, FixtureLoadsThroughContentFields) {
+  content::set_dir(TALONFELL_CONTENT_DIR);
+  EXPECT_TRUE(content::asset_exists("animator", "_test_biped"));
+  EXPECT_FALSE(content::asset_exists("animator", "_test_missing"));
+  EXPECT_TRUE(content::asset_exists("rig", "_test_biped"));
+  World world;
+  // Built as the loader builds: fields first, creation callbacks after.
+  GameObject& o = world.build_object("Rex rig", nullptr);
+  auto* anim = static_cast<Animator*>(o.add_component("Animator"));
+  ASSERT_NE(anim, nullptr);
+  anim->controller.name = "_test_biped";
+  anim->rig.name = "_test_biped";
+  world.run_creation({&o});
+  EXPECT_EQ(anim->parameter_count(), 3);
+  EXPECT_FLOAT_EQ(anim->get_float("Speed"), 1.5f);
+  EXPECT_TRUE(anim->current_state_info(0).is_name("Rex|Stand"));
+  // The rig's bones exist with their bind pose.
+  Transform* spine = o.transform().find("Rex/root/spine0");
+  ASSERT_NE(spine, nullptr);
+  EXPECT_TRUE(approximately(spine->local_position(), {0, 0.5f, 0}));
+  EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::euler(0, 0, 5)));
+  EXPECT_TRUE(approximately(o.transform().find("Rex/root/pelvis/tail0")->local_scale(), {1, 1, 0.5f}));
+  anim->set_bool("Attack", true);
+  world.run_frame(kFrame);
+  EXPECT_TRUE(anim->current_state_info(0).is_name("Rex|Bite"));
+}
+
+// --- parameters ----------------------------------------------------------------------
+
+TEST(AnimatorParameters, ReadBackByNameAndIndex) {
+  Scene s;
+  EXPECT_EQ(s.anim.parameter_count(), 4);
+  EXPECT_EQ(s.anim.parameter_name(2), "Turn");
+  EXPECT_EQ(s.anim.parameter_type(3), ParameterType::trigger);
+  EXPECT_EQ(s.anim.parameter_name(4), "");
+  EXPECT_EQ(s.anim.parameter_name(-1), "");
+  EXPECT_FLOAT_EQ(s.anim.get_float("Turn"), 0.5f);  // the default
+  s.anim.set_integer("State", -10);
+  s.anim.set_float("Turn", -0.25f);
+  EXPECT_EQ(s.anim.get_integer("State"), -10);
+  EXPECT_FLOAT_EQ(s.anim.get_float("Turn"), -0.25f);
+  s.anim.set_trigger("Hit");
+  EXPECT_TRUE(s.anim.get_bool("Hit"));
+  s.anim.reset_trigger("Hit");
+  EXPECT_FALSE(s.anim.get_bool("Hit"));
+}
+
+TEST(AnimatorParameters, UnknownNamesAndWrongTypesAreLoggedOnceAndIgnored) {
+  Scene s;
+  ScopedLogCapture log;
+  s.anim.set_integer("Stat", 1);
+  s.anim.set_integer("Stat", 2);
+  EXPECT_EQ(s.anim.get_integer("Stat"), 0);
+  EXPECT_EQ(log.count_containing("no parameter named \"Stat\""), 1);
+  s.anim.set_bool("State", true);  // an int
+  EXPECT_EQ(log.count_containing("\"State\" has type int, not bool"), 1);
+  EXPECT_EQ(s.anim.get_integer("State"), 0);
+  s.frames(1);
+  EXPECT_EQ(s.current(), "Rex|Stand");
+}
+
+TEST(AnimatorParameters, AnimatorWithoutControllerAnswersEmpty) {
+  World world;
+  auto& anim = world.create_object("x").add_component<Animator>();
+  ScopedLogCapture log;
+  anim.set_integer("State", 1);
+  world.run_frame(kFrame);
+  EXPECT_TRUE(anim.current_state_info(0).empty());
+  EXPECT_FALSE(anim.is_in_transition(0));
+  EXPECT_EQ(anim.parameter_count(), 0);
+  EXPECT_EQ(log.count_containing("no controller"), 1);
+}
+
+// --- transitions and time ---------------------------------------------------------------
+
+TEST(AnimatorTransitions, ConditionStartsATransitionThatRunsItsDuration) {
+  Scene s;
+  s.anim.set_integer("State", 1);
+  s.frames(1);
+  ASSERT_TRUE(s.anim.is_in_transition(0));
+  EXPECT_EQ(s.current(), "Rex|Stand");
+  EXPECT_TRUE(s.anim.next_state_info(0).is_name("Rex|Walk"));
+  // The transition has run one frame already: its progress is above 0 from the start.
+  float first = s.anim.transition_info(0).normalized_time;
+  EXPECT_NEAR(first, kFrame / 0.25f, 1e-4f);
+  s.frames(7);
+  EXPECT_NEAR(s.anim.transition_info(0).normalized_time, 8 * kFrame / 0.25f, 1e-4f);
+  s.frames(8);  // 16 frames: 0.2667 s > 0.25 s
+  EXPECT_FALSE(s.anim.is_in_transition(0));
+  EXPECT_EQ(s.current(), "Rex|Walk");
+  EXPECT_TRUE(s.anim.next_state_info(0).empty());
+  EXPECT_EQ(s.anim.transition_info(0).normalized_time, 0.0f);
+  // Walk (0.5 s at speed 2) ran the whole transition: 16 frames of 4 per second.
+  EXPECT_NEAR(s.anim.current_state_info(0).normalized_time(), 16 * kFrame * 4, 1e-4f);
+  s.anim.set_integer("State", 0);  // "less than 1" leads back
+  s.frames(1);
+  EXPECT_TRUE(s.anim.next_state_info(0).is_name("Rex|Stand"));
+}
+
+TEST(AnimatorTransitions, TriggerIsConsumedAndExitTimeLeadsBack) {
+  Scene s;
+  s.anim.set_trigger("Hit");
+  s.frames(1);
+  EXPECT_EQ(s.current(), "Rex|Bite");  // no duration: switched at once
+  EXPECT_FALSE(s.anim.get_bool("Hit"));
+  s.frames(28);  // 29 frames of 0.5 s: not yet at its end
+  EXPECT_EQ(s.current(), "Rex|Bite");
+  s.frames(2);
+  EXPECT_EQ(s.current(), "Rex|Stand");
+  // The state behind the exit time began when the exit time passed, not at the frame's start.
+  EXPECT_NEAR(s.anim.current_state_info(0).normalized_time(), 31 * kFrame - 0.5f, 1e-4f);
+}
+
+TEST(AnimatorTransitions, UnusedTriggerStaysSetUntilATransitionUsesIt) {
+  Scene s;
+  s.anim.set_integer("State", 1);
+  s.frames(20);
+  ASSERT_EQ(s.current(), "Rex|Walk");
+  s.anim.set_trigger("Hit");  // Walk has no transition on "Hit"
+  s.frames(5);
+  EXPECT_TRUE(s.anim.get_bool("Hit"));
+  s.anim.set_integer("State", 0);
+  s.frames(20);  // back in Stand, whose transition takes the trigger
+  EXPECT_EQ(s.current(), "Rex|Bite");
+  EXPECT_FALSE(s.anim.get_bool("Hit"));
+}
+
+TEST(AnimatorTransitions, AnyStateComesFirstAndDoesNotRestartItsDestination) {
+  Scene s;
+  s.anim.set_integer("State", 7);
+  s.anim.set_bool("Growl", true);  // Stand's own transition would also hold
+  s.frames(1);
+  EXPECT_EQ(s.current(), "Rex|Die");
+  s.frames(89);
+  EXPECT_EQ(s.current(), "Rex|Die");
+  EXPECT_NEAR(s.anim.current_state_info(0).normalized_time(), 90 * kFrame, 1e-4f);
+}
+
+TEST(AnimatorTransitions, LoopExitTimeIsReachedOncePerPass) {
+  json j = biped();
+  j["layers"][0]["transitions"].push_back(R"({"from": "Rex|Stand", "to": "Rex|Roar", "exit_time": 0.5,
+      "conditions": [{"parameter": "Turn", "mode": "greater", "value": 1}]})"_json);
+  Scene s(j);
+  s.frames(40);  // past 0.5 with the condition false
+  s.anim.set_float("Turn", 2.0f);
+  s.frames(10);  // 0.83: this pass's mark is behind
+  EXPECT_EQ(s.current(), "Rex|Stand");
+  for (int i = 0; i < 45 && s.current() == "Rex|Stand"; ++i) s.frames(1);
+  EXPECT_EQ(s.current(), "Rex|Roar");
+  EXPECT_NEAR(s.world.time().time, 1.5, kFrame);  // the next pass's mark, 1.5
+}
+
+TEST(AnimatorTime, NormalizedTimeKeepsGrowing) {
+  struct Case {
+    const char* state;
+    int state_value;
+    float animator_speed;
+    int frames;
+    float expected;
+  };
+  // Roar is a one-shot of 2 s that nothing leaves: it holds its end and its time grows on.
+  const Case cases[] = {
+      {"Rex|Stand", 0, 1.0f, 90, 1.5f},
+      {"Rex|Stand", 0, 0.5f, 180, 1.5f},
+      {"Rex|Roar", 1, 1.0f, 300, 2.5f},
+      {"Rex|Stand", 0, -1.0f, 30, 0.0f},  // below 0 counts as 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    Scene s;
+    s.anim.speed = c.animator_speed;
+    if (c.state_value) s.anim.set_bool("Growl", true);
+    s.frames(1);
+    ASSERT_EQ(s.current(), c.state);
+    s.frames(c.frames - 1);
+    EXPECT_NEAR(s.anim.current_state_info(0).normalized_time(), c.expected, 1e-4f);
+  }
+}
+
+TEST(AnimatorTime, SnapshotPrintsReadably) {
+  Scene s;
+  s.frames(2, 0.25f);
+  std::ostringstream os;
+  os << s.anim.current_state_info(0) << " / " << s.anim.next_state_info(0) << " / " << s.anim.transition_info(0);
+  EXPECT_EQ(os.str(), "Rex|Stand [Normal] t=0.5 length=1s speed=1 loop / (no state) / (no transition)");
+  EXPECT_TRUE(s.anim.current_state_info(0).is_tag("Normal"));
+  EXPECT_EQ(s.anim.current_state_info(0).full_path_hash(), animator_hash("Rex|Stand"));
+  EXPECT_FALSE(s.anim.current_state_info(0).is_name("Stand"));
+  EXPECT_TRUE(s.anim.current_state_info(3).empty());  // no such layer
+}
+
+// --- frame order -------------------------------------------------------------------------
+
+// Writes "State" in the steps of the frame that a test picks.
+class StateWriter : public Component {
+ public:
+  Animator* anim = nullptr;
+  int in_fixed = -1, in_update = -1, in_late = -1;
+  std::vector<float> seen_in_steps;  // normalized time read in each physics step
+  void fixed_update() override {
+    seen_in_steps.push_back(anim->current_state_info(0).normalized_time());
+    if (in_fixed >= 0) anim->set_integer("State", in_fixed);
+  }
+  void update() override {
+    if (in_update >= 0) anim->set_integer("State", in_update);
+  }
+  void late_update() override {
+    if (in_late >= 0) anim->set_integer("State", in_late);
+  }
+};
+
+TEST(AnimatorFrameOrder, LastWriteOfPhysicsStepsAndUpdateWins) {
+  struct Case {
+    int fixed, update;
+    bool walks;
+  };
+  const Case cases[] = {{1, 0, false}, {0, 1, true}, {1, -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fixed " << c.fixed << ", update " << c.update);
+    Scene s;
+    s.world.time().fixed_delta_time = kFrame / 2;  // two physics steps a frame
+    auto& w = s.rex.add_component<StateWriter>();
+    w.anim = &s.anim;
+    w.in_fixed = c.fixed;
+    w.in_update = c.update;
+    s.frames(1);
+    EXPECT_EQ(w.seen_in_steps.size(), 2u);
+    EXPECT_EQ(s.anim.is_in_transition(0), c.walks);
+  }
+}
+
+TEST(AnimatorFrameOrder, StateDoesNotAdvanceBetweenPhysicsSteps) {
+  Scene s;
+  s.world.time().fixed_delta_time = kFrame / 3;
+  auto& w = s.rex.add_component<StateWriter>();
+  w.anim = &s.anim;
+  s.frames(2);
+  ASSERT_EQ(w.seen_in_steps.size(), 6u);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(w.seen_in_steps[i], 0.0f);
+  for (int i = 3; i < 6; ++i) EXPECT_FLOAT_EQ(w.seen_in_steps[i], kFrame);
+}
+
+TEST(AnimatorFrameOrder, LateUpdateWriteIsSeenAtTheNextEvaluation) {
+  Scene s;
+  auto& w = s.rex.add_component<StateWriter>();
+  w.anim = &s.anim;
+  w.in_late = 1;
+  s.frames(1);
+  EXPECT_FALSE(s.anim.is_in_transition(0));
+  w.in_late = -1;
+  s.frames(1);
+  EXPECT_TRUE(s.anim.is_in_transition(0));
+}
+
+// --- pose ------------------------------------------------------------------------------------
+
+json rig() {
+  return R"({"bones": [{"name": "Rex", "children": [
+      {"name": "root", "position": [0, 1, 0], "children": [{"name": "spine0", "rotation": [0, 0, 5]}]}]}]})"_json;
+}
+
+// Bends the spine after animation, as a body does.
+class Bender : public Component {
+ public:
+  Transform* bone = nullptr;
+  void late_update() override { bone->set_local_rotation(bone->local_rotation() * Quaternion::euler(0, 0, 10)); }
+};
+
+TEST(AnimatorPose, BendsAfterAnimationNeverAccumulate) {
+  Scene s;
+  s.anim.set_rig(Rig::from_json(rig(), "test rig"));
+  Transform* spine = s.rex.transform().find("Rex/root/spine0");
+  ASSERT_NE(spine, nullptr);
+  auto& bender = s.rex.add_component<Bender>();
+  bender.bone = spine;
+  s.frames(10);
+  EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::euler(0, 0, 15), 1e-4f));
+  // A disabled animator leaves the bones where they are: the bends now build up.
+  s.anim.set_enabled(false);
+  s.frames(3);
+  EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::euler(0, 0, 45), 1e-4f));
+  s.anim.set_enabled(true);
+  s.frames(1);
+  EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::euler(0, 0, 15), 1e-4f));
+}
+
+TEST(AnimatorPose, RigReusesExistingBonesAndCreatesTheRest) {
+  World world;
+  GameObject& o = world.create_object("Rex rig");
+  GameObject& authored = world.create_object("Rex");
+  authored.transform().set_parent(&o.transform(), false);
+  authored.transform().set_local_position({3, 0, 0});
+  auto& anim = o.add_component<Animator>();
+  anim.set_rig(Rig::from_json(rig(), "test rig"));
+  EXPECT_EQ(o.transform().child_count(), 1u);
+  EXPECT_EQ(o.transform().find("Rex"), &authored.transform());
+  EXPECT_TRUE(approximately(authored.transform().local_position(), {3, 0, 0}));  // the rig gives no position
+  EXPECT_TRUE(approximately(o.transform().find("Rex/root")->local_position(), {0, 1, 0}));
+}
+
+TEST(AnimatorPose, ClipCurvesPoseTheBoneAndCrossfade) {
+  json j = biped();
+  // Walk turns the spine from 0 to 40 degrees about z over its 0.5 s.
+  j["layers"][0]["states"][1]["curves"] = R"([{"bone": "Rex/root/spine0",
+      "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 0, 40]}],
+      "position": [{"time": 0, "value": [0, 2, 0]}]}])"_json;
+  Scene s(j);
+  s.anim.set_rig(Rig::from_json(rig(), "test rig"));
+  Transform* spine = s.rex.transform().find("Rex/root/spine0");
+  s.anim.set_integer("State", 1);
+  s.frames(1, 0.125f);  // half way through the 0.25 s crossfade; Walk at 0.125 s of clip (2x speed: 0.25 s)
+  ASSERT_TRUE(s.anim.is_in_transition(0));
+  EXPECT_TRUE(approximately(spine->local_position(), {0, 1, 0}, 1e-4f));  // bind (0, 0, 0) halfway to (0, 2, 0)
+  EXPECT_TRUE(approximately(spine->local_rotation(), slerp(Quaternion::euler(0, 0, 5), Quaternion::euler(0, 0, 20), 0.5f), 1e-4f));
+  s.frames(1, 0.125f);  // Walk alone at 0.5 s of animator time: 1 s of clip, looped to 0
+  ASSERT_FALSE(s.anim.is_in_transition(0));
+  EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::identity(), 1e-4f));
+  s.frames(1, 0.0625f);  // 0.125 s into the clip
+  EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::euler(0, 0, 10), 1e-4f));
+}
+
+}  // namespace
+}  // namespace engine
