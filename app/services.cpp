@@ -4,6 +4,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/device.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/screen_capture.h"
@@ -25,6 +26,7 @@ void configure_world(engine::World& world, bool headless) {
   world.prefs();
   world.service<engine::Input>();
   world.service<engine::UISystem>();
+  world.service<engine::PhysicsWorld>();
   world.service<engine::AudioSystem>();
   world.service<engine::AnimationSystem>();
   // Headless runs never start a browser.

@@ -94,11 +94,16 @@ void Transform::set_sibling_index(int index) {
   sib.insert(sib.begin() + index, this);
 }
 
-void Transform::mark_moved() { ++version_; }
+// Versions come from one counter, so the newest move anywhere up the chain
+// is the largest: the chain's maximum changes whenever any of it moves.
+void Transform::mark_moved() {
+  static std::uint64_t counter = 0;
+  version_ = ++counter;
+}
 
 std::uint64_t Transform::pose_version() const {
   std::uint64_t v = 0;
-  for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+  for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);
   return v;
 }
 

@@ -82,8 +82,8 @@ class Transform final : public Object {
   Vector3 transform_direction(Vector3 local) const { return rotation() * local; }
   Vector3 inverse_transform_direction(Vector3 world) const { return rotation().inverse() * world; }
 
-  /// Bumped on every pose change of this transform or an ancestor; physics
-  /// uses it to tell moves made by game code.
+  /// Changes on every pose change of this transform or an ancestor, and on
+  /// re-parenting; physics uses it to tell moves made by game code.
   std::uint64_t pose_version() const;
 
  private:
@@ -179,6 +179,7 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = false;
   bool destroy_requested_ = false;
   bool created_ = false;  // creation callbacks have run
+  bool being_freed_ = false;
   std::uint64_t sequence_ = 0;
   int scene_handle_ = 0;
   Transform transform_;

@@ -40,7 +40,7 @@ World::~World() {
   routines_.clear();
   std::vector<GameObject*> roots;
   for (auto& [seq, o] : roots_) roots.push_back(o);
-  for (GameObject* o : roots) destroy_now(*o);
+  destroy_now(roots);
   services_.clear();
   if (g_current == this) g_current = previous_current_;
 }
@@ -336,16 +336,32 @@ void World::destroy_component_now(Component& c) {
   std::erase_if(c.owner_->components_, [&](const auto& u) { return u.get() == &c; });
 }
 
-void World::destroy_now(GameObject& root) {
-  // Depth first: every object of the subtree, parents before children.
+void World::destroy_now(GameObject& root) { destroy_now(std::vector<GameObject*>{&root}); }
+
+void World::destroy_now(const std::vector<GameObject*>& roots) {
+  if (destroying_) {
+    // Asked from a destruction callback: the batch being freed must not change
+    // under it, so this waits for the end of the frame.
+    for (GameObject* r : roots) pending_destroy_.push_back({time_.time, r->handle(), {}});
+    return;
+  }
+  destroying_ = true;
+  // Depth first: every object of each subtree, parents before children.
   std::vector<GameObject*> subtree;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    subtree.push_back(o);
-    for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it)
-      stack.push_back(&(*it)->game_object());
+  std::vector<GameObject*> top;
+  for (GameObject* root : roots) {
+    if (!HandleTable::resolve(root->handle()) || root->being_freed_) continue;
+    top.push_back(root);
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (o->being_freed_) continue;
+      o->being_freed_ = true;
+      subtree.push_back(o);
+      for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it)
+        stack.push_back(&(*it)->game_object());
+    }
   }
   for (GameObject* o : subtree) {
     o->destroy_requested_ = true;
@@ -354,13 +370,14 @@ void World::destroy_now(GameObject& root) {
   for (GameObject* o : subtree)
     for (auto& c : o->components_) finish_destroy(*c);
   drop_destroyed_entries();
-  // Detach the root from its parent, then free children before parents.
-  if (Transform* parent = root.transform_.parent_) {
-    auto& sib = parent->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
-    root.transform_.parent_ = nullptr;
-  } else {
-    roots_.erase({root.sequence_, &root});
+  // Detach each root from its parent, then free children before parents.
+  for (GameObject* root : top) {
+    if (Transform* parent = root->transform_.parent_) {
+      if (!parent->game_object().being_freed_) std::erase(parent->children_, &root->transform_);
+      root->transform_.parent_ = nullptr;
+    } else {
+      roots_.erase({root->sequence_, root});
+    }
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;
@@ -369,6 +386,7 @@ void World::destroy_now(GameObject& root) {
     o->components_.clear();
     objects_.erase(o->sequence_);
   }
+  destroying_ = false;
 }
 
 void World::unload_scene_objects(int scene_handle) {
@@ -376,8 +394,7 @@ void World::unload_scene_objects(int scene_handle) {
   std::vector<GameObject*> roots;
   for (auto& [seq, o] : roots_)
     if (o->scene_handle_ != 0 && (scene_handle == 0 || o->scene_handle_ == scene_handle)) roots.push_back(o);
-  for (GameObject* o : roots)
-    if (HandleTable::resolve(o->handle())) destroy_now(*o);
+  destroy_now(roots);
   // Pending destructions of the dropped objects resolve to nothing now.
 }
 

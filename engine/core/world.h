@@ -216,6 +216,7 @@ class World {
   void run_services(Phase p);
   void apply_destructions(bool all_due);
   void destroy_now(GameObject& obj);
+  void destroy_now(const std::vector<GameObject*>& roots);
   void destroy_component_now(Component& c);
   void disable_for_destroy(Component& c);
   void finish_destroy(Component& c);
@@ -290,6 +291,7 @@ class World {
   std::vector<Service*> service_order_;
   World* previous_current_ = nullptr;
   GuiFrame last_gui_;
+  bool destroying_ = false;
 };
 
 }  // namespace engine

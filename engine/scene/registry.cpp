@@ -8,7 +8,11 @@
 
 namespace engine {
 
-std::string object_path(const GameObject& o) { return "/" + o.transform().path(); }
+std::string object_path(const GameObject& o) {
+  std::string p = "/";
+  p += o.transform().path();
+  return p;
+}
 
 namespace detail {
 std::string describe_link_target(const std::type_info& t) {

@@ -1,0 +1,226 @@
+#pragma once
+// Private to the physics module: the Bullet world behind PhysicsWorld and the
+// records that tie each registered collider and body to its Bullet objects.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/physics.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 to_bt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform pose_of(const Transform& t) { return btTransform(to_bt(t.rotation()), to_bt(t.position())); }
+
+/// Which record a Bullet object's user pointer points at.
+enum class Tag : int { proxy = 1, body = 2 };
+
+/// A triangle mesh as Bullet reads it: vertices with the object's scale baked in.
+struct MeshData {
+  std::vector<btScalar> vertices;  // x, y, z per vertex, scaled, local units
+  std::vector<int> indices;        // valid triangles only
+  std::vector<int> source_triangles;  // per kept triangle: its number in the collider's indices
+  std::vector<Vector2> uvs;        // per vertex, or empty
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+};
+
+struct TerrainData {
+  std::vector<float> heights;  // samples_x * samples_z, units (unscaled)
+  int samples_x = 0;
+  int samples_z = 0;
+};
+
+/// A shape built from a collider's description and its object's scale.
+struct BuiltShape {
+  std::unique_ptr<btCollisionShape> shape;  // nullptr: nothing to collide with
+  std::unique_ptr<MeshData> mesh;
+  std::unique_ptr<TerrainData> terrain;
+  btTransform offset = btTransform::getIdentity();  // shape frame in the collider's (unscaled) frame
+  float volume = 0;                                 // units³, convex shapes
+};
+
+/// Builds the Bullet shape of a collider; `problem` receives a warning when
+/// the data had to be repaired.
+BuiltShape build_shape(const Collider& c, const Collider::Shape& s, Vector3 scale, std::string& problem);
+
+struct Body;
+
+/// One registered collider.
+struct Proxy {
+  Collider* collider = nullptr;
+  Transform* transform = nullptr;  // the collider's
+  Handle handle;               // the collider's, to tell it is still alive
+  std::uint64_t id = 0;        // registration order: fixes the order of events
+  std::size_t slot = 0;        // index in Impl::proxies
+  bool registered = true;
+  Body* body = nullptr;        // owning body; nullptr when static
+  int child_index = -1;        // in body->compound, or -1 for an own Bullet object
+  std::unique_ptr<btCollisionObject> object;  // own object: static, trigger, or concave on a body
+  BuiltShape built;
+  Collider::Shape described;   // what `built` was built from
+  Vector3 built_scale;
+  std::uint64_t pose_version = ~0ull;
+  std::uintptr_t chain = 0;    // ancestors' identity, to notice re-parenting
+  int layer = 0;
+  bool trigger = false;
+  float friction = 0, bounciness = 0;
+  std::uint64_t moved_step = 0;  // last step in which its pose or shape changed
+  bool listed = false;           // in a pair list of the last step
+
+  bool solid() const { return !trigger && built.shape != nullptr; }
+  std::uint32_t layer_bit() const { return 1u << layer; }
+};
+
+/// One registered Rigidbody.
+struct Body {
+  Rigidbody* rb = nullptr;
+  Transform* transform = nullptr;  // the body's
+  std::size_t slot = 0;
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Proxy*> children;   // compound children, by child index
+  std::vector<Proxy*> followers;  // own-object colliders that follow the body (triggers, meshes)
+  bool in_world = false;
+  bool removing = false;          // being unregistered: no rebuilds
+  // Settings as applied to Bullet.
+  bool kinematic = false;
+  float mass = 0;
+  bool gravity = true;
+  int constraints = -1;
+  float drag = -1, angular_drag = -1, damping_step = -1;
+  std::uint32_t layer_bits = 0;    // layers of the children
+  std::uint32_t collide_bits = 0;  // layers any child collides with
+  std::uint64_t pose_version = ~0ull;
+  std::uint64_t moved_step = 0;
+  Vector3 pre_step_velocity;       // units/s, for relative velocities of contacts
+  bool moved_by_target = false;    // a kinematic move_position/rotation ran this step
+
+  bool dynamic() const { return !kinematic; }
+  bool solid() const { return !children.empty(); }
+};
+
+/// A pair of colliders in contact or overlap, a before b by id.
+struct Pair {
+  Proxy* a = nullptr;
+  Proxy* b = nullptr;
+  std::uint32_t first_contact = 0, contact_count = 0;  // into Impl::contacts (collisions)
+  bool operator<(const Pair& o) const { return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id; }
+  bool same(const Pair& o) const { return a == o.a && b == o.b; }
+};
+
+/// A contact point between a pair, in the pair's a-to-b orientation.
+struct RawContact {
+  Vector3 point;
+  Vector3 normal_on_b;  // points from b towards a
+  float separation = 0;
+};
+
+struct Impl;
+
+/// Keeps Bullet from pairing what never produces a collision.
+struct PairFilter final : btOverlapFilterCallback {
+  Impl* impl = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct Impl {
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+  std::array<std::uint32_t, kLayerCount> collide_masks;  // per layer: the layers it meets
+
+  std::vector<std::unique_ptr<Proxy>> proxies;  // registration order; null slots until compacted
+  std::vector<std::unique_ptr<Body>> bodies;
+  std::vector<std::unique_ptr<Proxy>> retired;  // unregistered, kept until their exits are out
+  bool proxies_dirty = false, bodies_dirty = false;
+  std::uint64_t next_id = 1;
+  std::uint64_t step = 0;
+  bool in_step = false;     // between the start of a step and its callbacks
+  bool delivering = false;
+  std::size_t trigger_count = 0;
+
+  std::vector<Pair> trigger_pairs, collision_pairs;  // as of the last step, sorted
+  std::vector<RawContact> contacts;     // of collision_pairs
+  std::vector<Handle> receivers;        // scratch: components of one object
+  std::vector<Handle> recent;           // colliders and bodies registered since the last sync
+
+  // --- registration (physics_world.cpp) ---
+  void add_collider(Collider& c);
+  void remove_collider(Collider& c);
+  void add_body(Rigidbody& rb);
+  void remove_body(Rigidbody& rb);
+  Body* owner_body(const Collider& c) const;
+  void place(Proxy& p);
+  void unplace(Proxy& p);
+  void replace(Proxy& p) {
+    unplace(p);
+    place(p);
+  }
+  void rebuild_shape(Proxy& p);
+  void rebuild_body(Body& b);
+  void body_to_world(Body& b);
+  void body_from_world(Body& b);
+  void update_child_transform(Body& b, Proxy& p);
+  btTransform child_local(const Body& b, const Proxy& p) const;
+  btTransform own_pose(const Proxy& p) const;
+  void apply_body_settings(Body& b);
+  void compact();
+  std::uint64_t change_stamp() const { return in_step ? step : step + 1; }
+
+  // --- the step (physics_world.cpp) ---
+  void simulate(float dt);
+  /// Pushes what game code changed; with step_inputs also the moves, velocities
+  /// and forces meant for the step about to run.
+  void sync(float dt, bool step_inputs);
+  void sync_body_pose(Body& b);
+  /// Syncs what was registered since the last sync (see `recent`).
+  void sync_recent();
+  void apply_step_inputs(Body& b, float dt);
+  void sync_proxy(Proxy& p);
+  /// Simulated poses to the transforms; attached triggers and meshes follow.
+  void write_back();
+
+  // --- contacts (contacts.cpp) ---
+  void detect_and_deliver();
+  void find_triggers(std::vector<Pair>& out);
+  void find_collisions(std::vector<Pair>& out, std::vector<RawContact>& raw);
+  void deliver_triggers(const std::vector<Pair>& previous, const std::vector<Pair>& current);
+  void deliver_collisions(const std::vector<Pair>& previous, const std::vector<Pair>& current);
+
+  // --- queries (queries.cpp) ---
+  /// The nearest hit into `nearest`, or every collider's nearest into `all`.
+  bool raycast(Vector3 origin, Vector3 direction, float max_distance, int layer_mask, QueryTriggers q,
+               RaycastHit* nearest, std::vector<RaycastHit>* all);
+
+  // --- helpers ---
+  static Proxy* proxy_of(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(Tag::proxy) ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
+  }
+  static Body* body_of(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(Tag::body) ? static_cast<Body*>(o->getUserPointer()) : nullptr;
+  }
+  /// The collider of a Bullet object; `child` picks a compound child.
+  static Proxy* collider_at(const btCollisionObject* o, int child);
+  std::uint32_t collide_mask(int layer) const { return collide_masks[static_cast<std::size_t>(layer)]; }
+  bool layer_pair_ok(const Proxy& a, const Proxy& b) const { return (collide_mask(a.layer) & b.layer_bit()) != 0; }
+};
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,106 @@
+// Collision callbacks: who hears them, the other object's name, contact points
+// and normals, and which body kinds report at all.
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+class Landing : public PhysicsTest {
+ protected:
+  GameObject& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});  // top face at y = 0
+  ContactLog& ground_log = ground.add_component<ContactLog>();
+
+  GameObject& drop_ball(Vector3 from) {
+    GameObject& ball = object("Ball", from);
+    ball.add_component<SphereCollider>().radius = 0.5f;
+    body(ball);
+    return ball;
+  }
+};
+
+TEST_F(Landing, BothSidesHearTheOtherNameWithFacingNormals) {
+  GameObject& ball = drop_ball({0, 2, 0});
+  auto& ball_log = ball.add_component<ContactLog>();
+  frames(100);
+
+  EXPECT_EQ(ball_log.count("collision_enter Ground"), 1);
+  EXPECT_EQ(ground_log.count("collision_enter Ball"), 1);
+  EXPECT_GT(ball_log.count("collision_stay Ground"), 50);
+  EXPECT_EQ(ball_log.count("collision_exit Ground"), 0);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+
+  const Collision& hit = ball_log.collisions.front();
+  EXPECT_EQ(hit.game_object, &ground);
+  EXPECT_EQ(hit.collider, ground.get_component<BoxCollider>());
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  ASSERT_FALSE(hit.contacts.empty());
+  EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f);  // from the ground towards the ball
+  EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);
+  EXPECT_EQ(hit.contacts[0].this_collider, ball.get_component<SphereCollider>());
+  EXPECT_GT(hit.relative_velocity.y, 1.0f);  // the ball came down at about 6 units/s
+
+  const Collision& seen_by_ground = ground_log.collisions.front();
+  EXPECT_EQ(seen_by_ground.other_name, "Ball");
+  EXPECT_EQ(seen_by_ground.rigidbody, ball.get_component<Rigidbody>());
+  ASSERT_FALSE(seen_by_ground.contacts.empty());
+  EXPECT_NEAR(seen_by_ground.contacts[0].normal.y, -1.0f, 1e-3f);
+
+  // Thrown up, it leaves once; the exit carries no contacts.
+  ball.get_component<Rigidbody>()->set_velocity({0, 8, 0});
+  frames(10);
+  EXPECT_EQ(ball_log.count("collision_exit Ground"), 1);
+  EXPECT_TRUE(ball_log.collisions.back().contacts.empty());
+}
+
+TEST_F(Landing, ChildColliderReportsToItselfAndToTheBodyObject) {
+  GameObject& animal = object("Animal", {0, 2, 0});
+  body(animal).set_freeze_rotation(true);
+  GameObject& paw = child(animal, "Paw", {0, 1.5f, 0});
+  paw.add_component<SphereCollider>().radius = 0.25f;
+  auto& animal_log = animal.add_component<ContactLog>();
+  auto& paw_log = paw.add_component<ContactLog>();
+  frames(100);
+
+  EXPECT_EQ(animal_log.count("collision_enter Ground"), 1);
+  EXPECT_EQ(paw_log.count("collision_enter Ground"), 1);
+  EXPECT_EQ(ground_log.count("collision_enter Paw"), 1);
+  EXPECT_NEAR(paw.transform().position().y, 0.25f, 0.05f);
+  EXPECT_NEAR(animal.transform().position().y, 0.75f, 0.05f);  // the paw hangs 0.5 below the body's origin
+  EXPECT_EQ(paw.get_component<SphereCollider>()->attached_rigidbody(), animal.get_component<Rigidbody>());
+  EXPECT_NEAR(animal.get_component<Rigidbody>()->world_center_of_mass().y, 0.25f, 0.05f);
+}
+
+struct KindCase {
+  const char* name;
+  bool kinematic;
+  bool reports;
+};
+
+class CollisionKinds : public Landing, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(CollisionKinds, OnlyPairsWithADynamicBodyReport) {
+  GameObject& crate = box("Crate", {0, 0.25f, 0}, {1, 1, 1});  // sunk 0.25 into the ground
+  body(crate, GetParam().kinematic);
+  auto& log = crate.add_component<ContactLog>();
+  frames(3);
+  EXPECT_EQ(log.count("collision_enter Ground"), GetParam().reports ? 1 : 0);
+  EXPECT_EQ(ground_log.count("collision_enter Crate"), GetParam().reports ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CollisionKinds,
+                         ::testing::Values(KindCase{"Dynamic", false, true}, KindCase{"Kinematic", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Landing, AnIgnoredLayerPairFallsThrough) {
+  physics().ignore_layer_collision(0, 9);
+  GameObject& ghost = drop_ball({0, 2, 0});
+  ghost.set_layer(9);
+  GameObject& ball = drop_ball({3, 2, 0});
+  frames(60);
+  EXPECT_LT(ghost.transform().position().y, -2.0f);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(ground_log.count("collision_enter Ball"), 1);  // the other ball only
+}
+
+}  // namespace
+}  // namespace physics_test
