@@ -45,7 +45,7 @@ void usage() {
       "  --headless            run without a window (log to stdout)\n"
       "  --scene NAME          start in scene NAME (default: MainMenu)\n"
       "  --frames N            stop after N frames\n"
-      "  --seconds S           stop after S seconds of scene time\n"
+      "  --seconds S           stop after S seconds of frame time (unscaled)\n"
       "  --frame-time T        seconds per frame (default 1/60)\n"
       "  --input FILE          scripted input timeline (JSON)\n"
       "  --seed N              seed the shared random generator\n"
@@ -183,9 +183,12 @@ int main(int argc, char** argv) {
 
   long frames = opt.frames ? *opt.frames : -1;
   if (!opt.frames && !opt.seconds) frames = 600;  // ten seconds at the default frame time
+  // Counted in unscaled frame time, so a paused game (time scale 0) still ends.
+  double elapsed = 0;
   for (long f = 0; frames < 0 || f < frames; ++f) {
-    if (opt.seconds && world.time().time + 1e-9 >= *opt.seconds) break;
+    if (opt.seconds && elapsed + 1e-9 >= *opt.seconds) break;
     world.run_frame(opt.frame_time);
+    elapsed += opt.frame_time;
     if (world.quit_requested()) break;
   }
   world.prefs().flush();

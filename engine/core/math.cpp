@@ -165,7 +165,7 @@ float wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);
   if (r < 0.0f) r += 360.0f;
   if (r >= 360.0f) r -= 360.0f;
-  return r;
+  return r + 0.0f;  // folds -0 to 0
 }
 
 Quaternion from_basis(Vector3 xa, Vector3 ya, Vector3 za) {
@@ -209,7 +209,7 @@ Vector3 Quaternion::euler_angles() const {
   float r12 = 2.0f * (q.y * q.z - q.w * q.x);
   float sx = mathf::clamp(-r12, -1.0f, 1.0f);
   float ex, ey, ez;
-  if (std::fabs(sx) > 0.99999f) {
+  if (std::fabs(sx) >= 1.0f - 1e-6f) {
     // Gimbal lock: z folds into y.
     ex = sx > 0 ? 90.0f : -90.0f;
     float r00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);

@@ -213,6 +213,13 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
   ref.type_ = Registry::instance().find(std::type_index(typeid(ref)));
+  if (being_freed_) {
+    // Added from a destruction callback: kept (the caller holds it) but never run.
+    log::warning("add_component on \"", name_, "\" while it is being destroyed: the component never runs");
+    ref.destroyed_ = true;
+    components_.push_back(std::move(c));
+    return;
+  }
   components_.push_back(std::move(c));
   world_->component_attached(ref);
 }

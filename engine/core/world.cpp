@@ -35,12 +35,13 @@ World::World() : random_(std::make_unique<SeededRandom>()) {
 
 World::~World() {
   // Tear down every object with its callbacks, then the services.
-  for (auto& r : routines_)
-    if (r.h) r.h.destroy();
-  routines_.clear();
   std::vector<GameObject*> roots;
   for (auto& [seq, o] : roots_) roots.push_back(o);
   destroy_now(roots);
+  // Routines go after the objects: a teardown callback may have started one.
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
   services_.clear();
   if (g_current == this) g_current = previous_current_;
 }
@@ -181,6 +182,7 @@ void World::dont_destroy_on_load(GameObject& obj) {
 void World::component_attached(Component& c) {
   c.sequence_ = next_sequence_++;
   if (!c.owner_->created_) return;  // run_creation will handle it
+  DispatchScope scope(*this);
   for (int p = 0; p < kPhaseCount; ++p)
     if (type_has(c.type_, p))
       pending_[p].push_back({c.type_ ? c.type_->execution_order : 0, c.sequence_, &c});
@@ -195,6 +197,7 @@ void World::component_attached(Component& c) {
 }
 
 void World::run_creation(const std::vector<GameObject*>& created) {
+  DispatchScope scope(*this);
   std::vector<Entry> comps;
   for (GameObject* o : created) {
     o->created_ = true;
@@ -221,6 +224,7 @@ void World::run_creation(const std::vector<GameObject*>& created) {
 }
 
 void World::on_activation_changed(GameObject& o) {
+  DispatchScope scope(*this);
   bool parent_active = !o.transform_.parent_ || o.transform_.parent_->game_object().active_in_hierarchy_;
   o.refresh_active_in_hierarchy(parent_active);
 }
@@ -239,7 +243,8 @@ void GameObject::refresh_active_in_hierarchy(bool parent_active) {
   }
   // Children follow (copy: a callback may re-parent).
   std::vector<Transform*> kids = transform_.children_;
-  for (Transform* c : kids) c->game_object().refresh_active_in_hierarchy(active_in_hierarchy_);
+  for (Transform* c : kids)
+    if (!c->game_object().being_freed_) c->game_object().refresh_active_in_hierarchy(active_in_hierarchy_);
 }
 
 void World::activate_subtree(GameObject& o, bool became_active) {
@@ -261,6 +266,7 @@ void World::activate_subtree(GameObject& o, bool became_active) {
 }
 
 void World::component_enabled_changed(Component& c, bool now_enabled) {
+  DispatchScope scope(*this);
   if (!c.awoken_ || c.destroyed_ || !c.owner_->active_in_hierarchy_) return;
   if (now_enabled && !c.enabled_called_) {
     c.enabled_called_ = true;
@@ -330,21 +336,29 @@ void World::drop_destroyed_entries() {
 
 void World::destroy_component_now(Component& c) {
   if (c.destroyed_) return;
+  DispatchScope scope(*this);
   disable_for_destroy(c);
   finish_destroy(c);
-  drop_destroyed_entries();
-  std::erase_if(c.owner_->components_, [&](const auto& u) { return u.get() == &c; });
+  HandleTable::remove(c.handle());
+  auto& comps = c.owner_->components_;
+  for (auto it = comps.begin(); it != comps.end(); ++it)
+    if (it->get() == &c) {
+      component_graveyard_.push_back(std::move(*it));
+      comps.erase(it);
+      break;
+    }
 }
 
 void World::destroy_now(GameObject& root) { destroy_now(std::vector<GameObject*>{&root}); }
 
 void World::destroy_now(const std::vector<GameObject*>& roots) {
   if (destroying_) {
-    // Asked from a destruction callback: the batch being freed must not change
-    // under it, so this waits for the end of the frame.
+    // Asked from a destruction callback: the batch being torn down must not
+    // change under it, so this waits for the end of the frame.
     for (GameObject* r : roots) pending_destroy_.push_back({time_.time, r->handle(), {}});
     return;
   }
+  DispatchScope scope(*this);
   destroying_ = true;
   // Depth first: every object of each subtree, parents before children.
   std::vector<GameObject*> subtree;
@@ -363,14 +377,19 @@ void World::destroy_now(const std::vector<GameObject*>& roots) {
         stack.push_back(&(*it)->game_object());
     }
   }
+  auto components_of = [](GameObject* o) {
+    std::vector<Component*> out;
+    for (auto& c : o->components_) out.push_back(c.get());
+    return out;
+  };
   for (GameObject* o : subtree) {
     o->destroy_requested_ = true;
-    for (auto& c : o->components_) disable_for_destroy(*c);
+    for (Component* c : components_of(o)) disable_for_destroy(*c);
   }
   for (GameObject* o : subtree)
-    for (auto& c : o->components_) finish_destroy(*c);
-  drop_destroyed_entries();
-  // Detach each root from its parent, then free children before parents.
+    for (Component* c : components_of(o)) finish_destroy(*c);
+  // Detach each root from its parent, then unlink every object. The memory
+  // goes to the graveyard, freed once no callback or loop can still hold it.
   for (GameObject* root : top) {
     if (Transform* parent = root->transform_.parent_) {
       if (!parent->game_object().being_freed_) std::erase(parent->children_, &root->transform_);
@@ -382,11 +401,31 @@ void World::destroy_now(const std::vector<GameObject*>& roots) {
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;
     unindex_object(*o);
-    o->transform_.children_.clear();
-    o->components_.clear();
-    objects_.erase(o->sequence_);
+    HandleTable::remove(o->handle());
+    HandleTable::remove(o->transform_.handle());
+    for (auto& c : o->components_) HandleTable::remove(c->handle());
+    auto node = objects_.extract(o->sequence_);
+    if (!node.empty()) graveyard_.push_back(std::move(node.mapped()));
   }
   destroying_ = false;
+}
+
+World::DispatchScope::DispatchScope(World& w) : world(w) { ++world.dispatch_depth_; }
+
+World::DispatchScope::~DispatchScope() {
+  if (--world.dispatch_depth_ == 0 && (!world.graveyard_.empty() || !world.component_graveyard_.empty()))
+    world.collect_graveyard();
+}
+
+void World::collect_graveyard() {
+  drop_destroyed_entries();
+  auto dead = std::move(graveyard_);
+  graveyard_.clear();
+  component_graveyard_.clear();
+  for (auto& o : dead) {
+    o->transform_.children_.clear();
+    o->components_.clear();
+  }
 }
 
 void World::unload_scene_objects(int scene_handle) {
@@ -428,69 +467,77 @@ RoutineId World::start_routine(Component& owner, Routine r) {
     return 0;
   }
   RoutineId id = next_routine_id_++;
-  Routine::Handle h = r.release();
-  routines_.push_back({id, owner.handle(), h});
-  // Run to its first wait now.
-  RoutineId outer = running_routine_;
-  bool outer_stopped = running_routine_stopped_;
-  running_routine_ = id;
-  running_routine_stopped_ = false;
-  h.resume();
-  bool stopped = running_routine_stopped_;
-  running_routine_ = outer;
-  running_routine_stopped_ = outer_stopped;
-  auto it = std::find_if(routines_.begin(), routines_.end(), [&](const RoutineEntry& e) { return e.id == id; });
-  if (it == routines_.end()) return id;
-  if (h.done() || stopped) {
-    report_routine_error(owner.handle(), h);
-    h.destroy();
-    routines_.erase(it);
-  }
+  routines_.push_back({id, owner.handle(), r.release()});
+  resume_routine(id);  // runs to its first wait now
   return id;
 }
 
-void World::stop_routine(RoutineId id) {
-  for (auto& e : routines_) {
-    if (e.id != id || !e.h) continue;
-    if (id == running_routine_) {
-      running_routine_stopped_ = true;  // destroyed once it suspends
-    } else {
-      e.h.destroy();
-      e.h = {};
-    }
+World::RoutineEntry* World::routine_entry(RoutineId id) {
+  for (auto& e : routines_)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+// Resumes one routine. Every routine on the call stack (a routine may start
+// another) is protected: stopping one only flags it, and its frame is
+// destroyed once it has suspended.
+void World::resume_routine(RoutineId id) {
+  RoutineEntry* e = routine_entry(id);
+  if (!e || !e->h) return;
+  Routine::Handle h = e->h;
+  Handle owner = e->owner;
+  h.promise().wait = Routine::promise_type::Wait::none;
+  running_routines_.push_back(id);
+  h.resume();
+  running_routines_.pop_back();
+  e = routine_entry(id);  // the list may have grown meanwhile
+  if (!e) return;
+  if (h.done() || e->stopped) {
+    report_routine_error(owner, h);
+    h.destroy();
+    e->h = {};
   }
 }
 
-void World::stop_routines(const Component& owner) {
-  for (auto& e : routines_) {
-    if (e.owner != owner.handle() || !e.h) continue;
-    if (e.id == running_routine_) {
-      running_routine_stopped_ = true;
-    } else {
-      e.h.destroy();
-      e.h = {};
-    }
+void World::stop_routine_entry(RoutineEntry& e) {
+  if (!e.h) return;
+  if (std::find(running_routines_.begin(), running_routines_.end(), e.id) != running_routines_.end()) {
+    e.stopped = true;
+  } else {
+    e.h.destroy();
+    e.h = {};
   }
+}
+
+void World::stop_routine(RoutineId id) {
+  if (RoutineEntry* e = routine_entry(id)) stop_routine_entry(*e);
+}
+
+void World::stop_routines(const Component& owner) {
+  for (auto& e : routines_)
+    if (e.owner == owner.handle()) stop_routine_entry(e);
 }
 
 bool World::routine_running(RoutineId id) const {
   for (auto& e : routines_)
-    if (e.id == id && e.h) return true;
+    if (e.id == id && e.h && !e.stopped) return true;
   return false;
 }
 
 void World::run_routines() {
-  std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
-    RoutineEntry e = routines_[i];
-    if (!e.h) continue;
-    auto* owner = static_cast<Component*>(HandleTable::resolve(e.owner));
+  // Routines started meanwhile have already run to their first wait.
+  std::vector<RoutineId> ids;
+  ids.reserve(routines_.size());
+  for (auto& e : routines_) ids.push_back(e.id);
+  for (RoutineId id : ids) {
+    RoutineEntry* e = routine_entry(id);
+    if (!e || !e->h || e->stopped) continue;
+    auto* owner = static_cast<Component*>(HandleTable::resolve(e->owner));
     if (!owner || !owner->is_active_and_enabled()) {
-      routines_[i].h.destroy();
-      routines_[i].h = {};
+      stop_routine_entry(*e);
       continue;
     }
-    auto& p = e.h.promise();
+    auto& p = e->h.promise();
     bool due = false;
     switch (p.wait) {
       case Routine::promise_type::Wait::seconds: due = time_.time >= p.wake_time; break;
@@ -498,26 +545,9 @@ void World::run_routines() {
       case Routine::promise_type::Wait::routine: due = !routine_running(p.waiting_on); break;
       default: due = true;
     }
-    if (!due) continue;
-    p.wait = Routine::promise_type::Wait::none;
-    running_routine_ = e.id;
-    running_routine_stopped_ = false;
-    e.h.resume();
-    bool stopped = running_routine_stopped_;
-    running_routine_ = 0;
-    running_routine_stopped_ = false;
-    if (e.h.done() || stopped) {
-      report_routine_error(e.owner, e.h);
-      // The vector may have grown; find the entry again by id.
-      for (auto& r : routines_)
-        if (r.id == e.id && r.h) {
-          r.h.destroy();
-          r.h = {};
-        }
-    }
+    if (due) resume_routine(id);
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.h; }),
-                  routines_.end());
+  std::erase_if(routines_, [](const RoutineEntry& r) { return !r.h; });
 }
 
 void World::add_invoke(Component& owner, std::string method, float delay, float interval) {
@@ -623,6 +653,7 @@ void World::run_phase(int phase) {
 }
 
 void World::run_frame(float frame_seconds) {
+  DispatchScope scope(*this);
   World* outer = g_current;
   g_current = this;
   float dt = std::max(0.0f, frame_seconds) * time_.time_scale;

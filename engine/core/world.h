@@ -270,11 +270,14 @@ class World {
     RoutineId id;
     Handle owner;
     Routine::Handle h;
+    bool stopped = false;  // stopped while on the call stack; destroyed once it suspends
   };
+  RoutineEntry* routine_entry(RoutineId id);
+  void resume_routine(RoutineId id);
+  void stop_routine_entry(RoutineEntry& e);
   std::vector<RoutineEntry> routines_;
   RoutineId next_routine_id_ = 1;
-  RoutineId running_routine_ = 0;
-  bool running_routine_stopped_ = false;
+  std::vector<RoutineId> running_routines_;
 
   struct InvokeEntry {
     Handle owner;
@@ -292,6 +295,17 @@ class World {
   World* previous_current_ = nullptr;
   GuiFrame last_gui_;
   bool destroying_ = false;
+  // Callbacks and loops may hold raw pointers to what they walk, so freed
+  // objects wait here until the outermost dispatch has returned.
+  struct DispatchScope {
+    explicit DispatchScope(World& w);
+    ~DispatchScope();
+    World& world;
+  };
+  void collect_graveyard();
+  int dispatch_depth_ = 0;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> component_graveyard_;
 };
 
 }  // namespace engine

@@ -11,6 +11,8 @@ std::filesystem::path Prefs::data_dir() { return engine::data_dir(); }
 void Prefs::set_data_dir(std::filesystem::path dir) { engine::set_data_dir(std::move(dir)); }
 
 std::filesystem::path Prefs::default_file() {
+  // The --data-dir flag wins over the environment.
+  if (!detail::data_dir_override().empty()) return data_dir() / "prefs.json";
   if (const char* p = std::getenv("TALONFELL_PREFS"); p && *p) return p;
   return data_dir() / "prefs.json";
 }
@@ -33,7 +35,8 @@ void Prefs::load() {
       return false;
     }
     for (auto& [k, v] : j.items())
-      if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX) {
+      if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX) ||
+          v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX) {
         why = "key \"" + k + "\" is not a 32-bit integer";
         return false;
       }

@@ -37,7 +37,8 @@ class Prefs : public Service {
   bool flush();
   bool dirty() const { return dirty_; }
 
-  /// The default file: $TALONFELL_PREFS, else <data dir>/prefs.json.
+  /// The default file: <data dir>/prefs.json when --data-dir is given, else
+  /// $TALONFELL_PREFS, else <data dir>/prefs.json.
   static std::filesystem::path default_file();
   /// The user's data folder: $TALONFELL_DATA_DIR, else $XDG_DATA_HOME/talonfell,
   /// else ~/.local/share/talonfell.

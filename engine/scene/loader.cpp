@@ -21,13 +21,20 @@ class Loader::FileContext : public LoadContext {
  public:
   FileContext(Loader& l, std::string file, GameObject* root) : loader(l), file(std::move(file)), root(root) {}
 
+  // One queue for the whole batch, in the order fields were read, so an
+  // instance's override is written after its template's value.
   void defer(std::function<void()> f) override {
     std::string obj = current_object, fld = current_field;
-    deferred.push_back([this, obj, fld, f = std::move(f)] {
+    loader.deferred_.push_back([this, obj, fld, f = std::move(f)] {
       current_object = obj;
       current_field = fld;
       f();
     });
+  }
+  int claim(const void* target) override { return ++loader.claims_[target]; }
+  bool current(const void* target, int generation) override {
+    auto it = loader.claims_.find(target);
+    return it != loader.claims_.end() && it->second == generation;
   }
 
   GameObject* lookup(std::string_view path) override {
@@ -65,7 +72,6 @@ class Loader::FileContext : public LoadContext {
   GameObject* root;
   std::string current_object;
   std::string current_field;
-  std::vector<std::function<void()>> deferred;
 };
 
 Loader::Loader(World& world) : world_(world) {}
@@ -273,7 +279,12 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
           ctx.fail("an override cannot replace a child with a template");
           continue;
         }
-        if (patch.is_object()) apply_node(t->game_object(), patch, ctx, false);
+        if (!patch.is_object()) {
+          ctx.current_field = "overrides";
+          ctx.fail("expected an object of changes");
+          continue;
+        }
+        apply_node(t->game_object(), patch, ctx, false);
       }
       ctx.current_object = here;
     }
@@ -338,10 +349,10 @@ void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx)
 }
 
 void Loader::resolve() {
-  for (auto& c : contexts_) {
-    for (auto& f : c->deferred) f();
-    c->deferred.clear();
-  }
+  auto queue = std::move(deferred_);
+  deferred_.clear();
+  for (auto& f : queue) f();
+  claims_.clear();
 }
 
 void Loader::discard() {

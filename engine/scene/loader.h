@@ -3,6 +3,7 @@
 // component registry. Every fault is collected with file, object path and
 // field; a batch with faults is discarded whole.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ class Loader {
   std::vector<std::string> template_stack_;
   std::map<std::string, json> template_cache_;
   std::vector<GameObject*> scene_roots_;
+  std::vector<std::function<void()>> deferred_;
+  std::map<const void*, int> claims_;
 };
 
 /// Writes every live object with its path, tag, active flag, world position

@@ -80,6 +80,11 @@ class LoadContext {
   virtual void fail(const std::string& message) = 0;
   virtual bool template_exists(std::string_view name) = 0;
   virtual bool asset_exists(std::string_view kind, std::string_view name) = 0;
+  /// A later read of the same field (an instance overriding its template)
+  /// supersedes an earlier one's deferred link write: claim() marks the
+  /// newest, current() tells a deferred write whether it is still the newest.
+  virtual int claim(const void*) { return 0; }
+  virtual bool current(const void*, int) { return true; }
 };
 
 std::string object_path(const GameObject& o);
@@ -208,26 +213,37 @@ struct FieldCodec<Ref<U>> {
   static constexpr FieldKind kind =
       std::is_same_v<U, GameObject> || std::is_same_v<U, Transform> ? FieldKind::object_link
                                                                     : FieldKind::component_link;
-  static void read(Ref<U>& v, const json& j, LoadContext& ctx) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-      v.reset();
+  /// Checks a link's JSON: a path, or empty for none.
+  static std::string path_of(const json& j) {
+    if (j.is_null()) return {};
+    if (!j.is_string()) throw FieldError("expected a link (an object path) or null");
+    return j.get<std::string>();
+  }
+  /// Points `target` at the object or component at `path` (deferred time).
+  static void resolve(Ref<U>& target, const std::string& path, LoadContext& ctx) {
+    if (path.empty()) {
+      target.reset();
       return;
     }
-    if (!j.is_string()) throw FieldError("expected a link (an object path) or null");
-    std::string path = j.get<std::string>();
+    GameObject* o = ctx.lookup(path);
+    if (!o) {
+      ctx.fail("dangling link \"" + path + "\": no such object");
+      return;
+    }
+    U* p = detail::pick_target<U>(*o);
+    if (!p) {
+      ctx.fail("dangling link \"" + path + "\": the object has no " + detail::describe_link_target(typeid(U)));
+      return;
+    }
+    target = Ref<U>(p);
+  }
+  static void read(Ref<U>& v, const json& j, LoadContext& ctx) {
+    std::string path = path_of(j);
+    v.reset();
+    int gen = ctx.claim(&v);
     Ref<U>* target = &v;
-    ctx.defer([target, path, &ctx] {
-      GameObject* o = ctx.lookup(path);
-      if (!o) {
-        ctx.fail("dangling link \"" + path + "\": no such object");
-        return;
-      }
-      U* p = detail::pick_target<U>(*o);
-      if (!p) {
-        ctx.fail("dangling link \"" + path + "\": the object has no " + detail::describe_link_target(typeid(U)));
-        return;
-      }
-      *target = Ref<U>(p);
+    ctx.defer([target, path, gen, &ctx] {
+      if (ctx.current(target, gen)) resolve(*target, path, ctx);
     });
   }
   static json write(const Ref<U>& v) {
@@ -238,22 +254,45 @@ struct FieldCodec<Ref<U>> {
   }
 };
 
+template <class T>
+struct IsRef : std::false_type {};
+template <class U>
+struct IsRef<Ref<U>> : std::true_type {};
+
 template <class E>
 struct FieldCodec<std::vector<E>> {
-  static constexpr FieldKind kind =
-      FieldCodec<E>::kind == FieldKind::object_link || FieldCodec<E>::kind == FieldKind::component_link
-          ? FieldKind::link_list
-          : FieldKind::list;
+  static constexpr FieldKind kind = IsRef<E>::value ? FieldKind::link_list : FieldKind::list;
   static void read(std::vector<E>& v, const json& j, LoadContext& ctx) {
     if (!j.is_array()) throw FieldError("expected a list");
-    v.clear();
-    v.resize(j.size());  // sized first: deferred link writes point into it
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      try {
-        FieldCodec<E>::read(v[i], j[i], ctx);
-      } catch (const FieldError& e) {
-        throw FieldError("item " + std::to_string(i) + ": " + e.what());
+    if constexpr (IsRef<E>::value) {
+      // Links resolve in one deferred write through the vector itself, which
+      // a later override may resize; element addresses are never kept.
+      std::vector<std::string> paths;
+      for (std::size_t i = 0; i < j.size(); ++i) {
+        try {
+          paths.push_back(FieldCodec<E>::path_of(j[i]));
+        } catch (const FieldError& e) {
+          throw FieldError("item " + std::to_string(i) + ": " + e.what());
+        }
       }
+      v.assign(paths.size(), E{});
+      int gen = ctx.claim(&v);
+      std::vector<E>* target = &v;
+      ctx.defer([target, paths = std::move(paths), gen, &ctx] {
+        if (!ctx.current(target, gen)) return;
+        for (std::size_t i = 0; i < paths.size() && i < target->size(); ++i)
+          FieldCodec<E>::resolve((*target)[i], paths[i], ctx);
+      });
+    } else {
+      std::vector<E> out(j.size());
+      for (std::size_t i = 0; i < j.size(); ++i) {
+        try {
+          FieldCodec<E>::read(out[i], j[i], ctx);
+        } catch (const FieldError& e) {
+          throw FieldError("item " + std::to_string(i) + ": " + e.what());
+        }
+      }
+      v = std::move(out);
     }
   }
   static json write(const std::vector<E>& v) {

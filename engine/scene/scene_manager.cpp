@@ -59,11 +59,14 @@ void SceneManager::run(Phase) {
   std::string name = std::move(pending_);
   pending_.clear();
   bool ok = apply_load(name, nullptr);
+  // The load applied this frame completes its own operation; any other
+  // operation that finished this frame lost to it and is over too.
   for (auto& op : async_) {
-    if (op->done_ || op->name_ != name || op->frames_left_ != 0 || !op->allow_scene_activation) continue;
-    op->progress_ = ok ? 1.0f : op->progress_;
+    if (op->done_ || op->frames_left_ != 0 || !op->allow_scene_activation) continue;
+    bool mine = op->name_ == name;
+    op->progress_ = mine && ok ? 1.0f : op->progress_;
     op->done_ = true;
-    op->failed_ = !ok;
+    op->failed_ = !mine || !ok;
   }
   async_.erase(std::remove_if(async_.begin(), async_.end(), [](auto& op) { return op->done_; }), async_.end());
 }
