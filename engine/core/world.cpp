@@ -39,7 +39,7 @@ World::~World() {
   for (auto& [seq, o] : roots_) roots.push_back(o);
   destroy_now(roots);
   // Routines go after the objects: a teardown callback may have started one.
-  for (auto& r : routines_)
+  for (auto& [id, r] : routines_)
     if (r.h) r.h.destroy();
   routines_.clear();
   services_.clear();
@@ -467,15 +467,15 @@ RoutineId World::start_routine(Component& owner, Routine r) {
     return 0;
   }
   RoutineId id = next_routine_id_++;
-  routines_.push_back({id, owner.handle(), r.release()});
+  routines_.emplace(id, RoutineEntry{id, owner.handle(), r.release()});
+  routines_by_owner_[owner.handle().index].push_back(id);
   resume_routine(id);  // runs to its first wait now
   return id;
 }
 
 World::RoutineEntry* World::routine_entry(RoutineId id) {
-  for (auto& e : routines_)
-    if (e.id == id) return &e;
-  return nullptr;
+  auto it = routines_.find(id);
+  return it == routines_.end() ? nullptr : &it->second;
 }
 
 // Resumes one routine. Every routine on the call stack (a routine may start
@@ -514,21 +514,23 @@ void World::stop_routine(RoutineId id) {
 }
 
 void World::stop_routines(const Component& owner) {
-  for (auto& e : routines_)
-    if (e.owner == owner.handle()) stop_routine_entry(e);
+  auto it = routines_by_owner_.find(owner.handle().index);
+  if (it == routines_by_owner_.end()) return;
+  std::vector<RoutineId> ids = it->second;
+  for (RoutineId id : ids)
+    if (RoutineEntry* e = routine_entry(id); e && e->owner == owner.handle()) stop_routine_entry(*e);
 }
 
 bool World::routine_running(RoutineId id) const {
-  for (auto& e : routines_)
-    if (e.id == id && e.h && !e.stopped) return true;
-  return false;
+  auto it = routines_.find(id);
+  return it != routines_.end() && it->second.h && !it->second.stopped;
 }
 
 void World::run_routines() {
   // Routines started meanwhile have already run to their first wait.
   std::vector<RoutineId> ids;
   ids.reserve(routines_.size());
-  for (auto& e : routines_) ids.push_back(e.id);
+  for (auto& [id, e] : routines_) ids.push_back(id);
   for (RoutineId id : ids) {
     RoutineEntry* e = routine_entry(id);
     if (!e || !e->h || e->stopped) continue;
@@ -547,7 +549,12 @@ void World::run_routines() {
     }
     if (due) resume_routine(id);
   }
-  std::erase_if(routines_, [](const RoutineEntry& r) { return !r.h; });
+  std::erase_if(routines_, [](const auto& kv) { return !kv.second.h; });
+  // Owners' lists keep only live routines (and go when empty).
+  for (auto it = routines_by_owner_.begin(); it != routines_by_owner_.end();) {
+    std::erase_if(it->second, [&](RoutineId id) { return !routines_.contains(id); });
+    it = it->second.empty() ? routines_by_owner_.erase(it) : std::next(it);
+  }
 }
 
 void World::add_invoke(Component& owner, std::string method, float delay, float interval) {

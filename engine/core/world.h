@@ -275,7 +275,8 @@ class World {
   RoutineEntry* routine_entry(RoutineId id);
   void resume_routine(RoutineId id);
   void stop_routine_entry(RoutineEntry& e);
-  std::vector<RoutineEntry> routines_;
+  std::map<RoutineId, RoutineEntry> routines_;  // by id: start order
+  std::unordered_map<std::uint32_t, std::vector<RoutineId>> routines_by_owner_;  // by owner handle slot
   RoutineId next_routine_id_ = 1;
   std::vector<RoutineId> running_routines_;
 
