@@ -1,0 +1,133 @@
+#include "game/play/eat_controller.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/kits/progress_bar.h"
+#include "engine/physics/physics.h"
+#include "game/play/meat_handler.h"
+#include "game/play/play_links.h"
+#include "game/species/shell/species_controller.h"
+
+namespace talonfell {
+
+namespace {
+
+bool is_water(const engine::Collider& other) { return other.game_object().compare_tag("Water"); }
+
+/// Fills an empty button link from its tag; true when it was empty.
+bool fill_button(engine::World& w, engine::Ref<engine::Button>& button, const char* tag) {
+  if (button) return false;
+  button = play::component_with_tag<engine::Button>(w, tag);
+  return true;
+}
+
+/// Hides the eat button and shows the drink button, or the other way round.
+void show_drink_for_eat(const engine::Ref<engine::Button>& eat, const engine::Ref<engine::Button>& drink,
+                        bool drink_shown) {
+  play::set_shown(eat, !drink_shown);
+  play::set_shown(drink, drink_shown);
+}
+
+}  // namespace
+
+// --- EatController ------------------------------------------------------------------
+
+void EatController::reflect(engine::TypeBuilder<EatController>& t) {
+  t.order(play_order::kEatController);
+  t.field("Meats", &EatController::Meats);
+  t.field("ptera", &EatController::ptera);
+  t.field("EatButton", &EatController::EatButton);
+  t.field("DrinkButton", &EatController::DrinkButton);
+  t.field("DrinkSprite", &EatController::DrinkSprite);
+  t.field("EatSprite", &EatController::EatSprite);
+  t.field("drinking", &EatController::drinking);
+}
+
+void EatController::start() {
+  Meats.clear();
+  for (engine::GameObject* meat : world().find_all_with_tag("Meat")) Meats.emplace_back(meat);
+  fill_button(world(), EatButton, "EatButton");
+  fill_button(world(), DrinkButton, "DrinkButton");
+}
+
+void EatController::update() {
+  if (ptera && ptera->Fly) return;  // in flight the eat button keeps its state
+  if (fill_button(world(), EatButton, "EatButton")) return;
+  if (drinking) return;
+  play::set_shown(EatButton, something_edible_near());
+}
+
+bool EatController::something_edible_near() {
+  const engine::Vector3 here = transform().position();
+  auto near = [&](const engine::GameObject& o) {
+    return engine::distance(o.transform().position(), here) < kEatReach;
+  };
+  Meats.clear();
+  for (engine::GameObject* meat : world().find_all_with_tag("Meat")) {
+    Meats.emplace_back(meat);
+    if (MeatHandler::is_shown(*meat) && near(*meat)) return true;
+  }
+  Meats.clear();
+  for (engine::GameObject* herbivore : world().find_all_with_tag("Herbavore")) {
+    Meats.emplace_back(herbivore);
+    if (!near(*herbivore)) continue;
+    if (engine::ProgressBar* bar = play::spawned_bar(*herbivore); bar && bar->value() <= 0.0f) return true;
+  }
+  return false;
+}
+
+void EatController::enter_water() {
+  drinking = true;
+  show_drink_for_eat(EatButton, DrinkButton, true);
+}
+
+void EatController::on_trigger_enter(engine::Collider& other) {
+  engine::log::info("Collided: ", other.game_object().name());
+  if (is_water(other)) enter_water();
+}
+
+void EatController::on_trigger_stay(engine::Collider& other) {
+  engine::log::info("Stay: ", other.game_object().name());
+  if (is_water(other)) enter_water();
+}
+
+void EatController::on_trigger_exit(engine::Collider& other) {
+  if (!is_water(other)) return;
+  drinking = false;
+  show_drink_for_eat(EatButton, DrinkButton, false);
+  play::set_shown(EatButton, something_edible_near());
+}
+
+TALONFELL_COMPONENT(EatController);
+
+// --- DrinkController ------------------------------------------------------------------
+
+void DrinkController::reflect(engine::TypeBuilder<DrinkController>& t) {
+  t.order(play_order::kDrinkController);
+  t.field("EatButton", &DrinkController::EatButton);
+  t.field("DrinkButton", &DrinkController::DrinkButton);
+  t.field("DrinkSprite", &DrinkController::DrinkSprite);
+  t.field("EatSprite", &DrinkController::EatSprite);
+}
+
+void DrinkController::start() {
+  if (!fill_button(world(), DrinkButton, "DrinkButton")) play::set_shown(DrinkButton, false);
+}
+
+void DrinkController::update() { fill_button(world(), DrinkButton, "DrinkButton"); }
+
+void DrinkController::on_trigger_enter(engine::Collider& other) {
+  if (is_water(other)) show_drink_for_eat(EatButton, DrinkButton, true);
+}
+
+void DrinkController::on_trigger_stay(engine::Collider& other) {
+  if (is_water(other)) show_drink_for_eat(EatButton, DrinkButton, true);
+}
+
+void DrinkController::on_trigger_exit(engine::Collider& other) {
+  if (is_water(other)) show_drink_for_eat(EatButton, DrinkButton, false);
+}
+
+TALONFELL_COMPONENT(DrinkController);
+
+}  // namespace talonfell

@@ -1,0 +1,40 @@
+#include "game/play/score_controller.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/widgets.h"
+#include "game/play/play_links.h"
+
+namespace talonfell {
+
+void ScoreController::reflect(engine::TypeBuilder<ScoreController>& t) {
+  t.field("ScoreText", &ScoreController::ScoreText);
+  t.method("UpdateScore", static_cast<void (ScoreController::*)(int)>(&ScoreController::UpdateScore));
+}
+
+void ScoreController::awake() { HighScore = world().prefs().get_int("HighScore", 0); }
+
+void ScoreController::update() { score_text(); }
+
+void ScoreController::UpdateScore(int amount) {
+  Score += amount;
+  engine::Prefs& prefs = world().prefs();
+  // The text may be missing: the score and its preferences are kept all the same.
+  if (engine::Text* text = score_text()) text->set_text(std::to_string(Score));
+  prefs.set_int("Score", Score);
+  if (Score > HighScore) {
+    HighScore = Score;
+    prefs.set_int("HighScore", HighScore);
+  }
+}
+
+engine::Text* ScoreController::score_text() {
+  if (!ScoreText) ScoreText = play::component_with_tag<engine::Text>(world(), "ScoreText");
+  return ScoreText.get();
+}
+
+TALONFELL_COMPONENT(ScoreController);
+
+}  // namespace talonfell

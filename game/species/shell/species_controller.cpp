@@ -1,0 +1,539 @@
+// The species control shell, written once for all 23 controllers; what
+// differs per class comes from its SpeciesTraits (tables/*.cpp).
+#include "game/species/shell/species_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/kits/joystick.h"
+#include "engine/platform/prefs.h"
+#include "engine/scene/scene_manager.h"
+#include "game/play/damage_controller.h"
+#include "game/play/eat_controller.h"
+#include "game/play/play_links.h"
+#include "game/play/scene_controller.h"
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell {
+
+using engine::GameObject;
+using engine::ProgressBar;
+using engine::Ref;
+
+namespace {
+
+constexpr const char* kSafariScene = "SafariScene";
+constexpr float kDeadZone = 0.1f;       // stick deflection that counts as none
+constexpr float kRunThreshold = 0.8f;   // forward deflection above which the animal runs
+constexpr float kTurnThreshold = 0.5f;  // sideways deflection above which it turns
+constexpr float kWanderForward = 0.5f;  // most forward deflection a wandering animal asks for
+constexpr float kEatChance = 0.3f;      // chance per frame that a thinking animal stops to eat
+constexpr float kStartTurning = 0.1f;   // bound of both draws that start a turn
+constexpr float kRechooseTurn = 0.5f;   // chance that a turn's direction is chosen again
+
+}  // namespace
+
+SpeciesController::SpeciesController(const SpeciesTraits& traits) : traits_(traits) {}
+
+Species SpeciesController::species() const { return traits_.species; }
+
+// --- the record's layout ------------------------------------------------------------
+
+std::vector<ShellField> field_layout(const SpeciesTraits& traits) {
+  using F = ShellField;
+  std::vector<F> out = {F::HealthBar, F::AIHealthBar, F::PlayerDamageController, F::FoodChunk, F::MeatRibs,
+                        F::MeatContainer, F::MySceneController, F::IsAI, F::Player, F::CurrentDinoIndex,
+                        F::binded, F::axesInputType, F::axesGetType, F::CurrentKey, F::Forward, F::Backwards,
+                        F::Left, F::Right, F::Growl, F::Eat, F::Run, F::Sleep, F::Attack, F::rotate,
+                        F::rotatePositive, F::Die, F::Safari};
+  auto insert_after = [&out](F after, F field) {
+    if (after == FieldLayout::absent) return;
+    out.insert(std::find(out.begin(), out.end(), after) + 1, field);
+  };
+  const FieldLayout& l = traits.layout;
+  insert_after(l.eat_controller_after, F::MyEatController);
+  insert_after(l.jump_after, F::Jump);
+  insert_after(l.fly_after, F::Fly);
+  if (l.links_at_end)
+    for (F moved : {F::IsAI, F::Player, F::CurrentDinoIndex}) {
+      out.erase(std::find(out.begin(), out.end(), moved));
+      out.push_back(moved);
+    }
+  return out;
+}
+
+// --- creation and the per-frame step --------------------------------------------------
+
+void SpeciesController::on_enable() {
+  if (enabled_once_) return;
+  enabled_once_ = true;
+  if (!has_body() && traits_.body.lookup == CreationLookup::first_enable) stand_in_creation();
+}
+
+void SpeciesController::start() {
+  if (!has_body() && traits_.body.lookup != CreationLookup::first_enable) stand_in_creation();
+}
+
+void SpeciesController::update() {
+  if (!has_body()) stand_in_frame();
+}
+
+// What a body does at creation: CurrentDinoIndex from "Dino" and the first
+// lookup of the links, in the species that do so.
+void SpeciesController::stand_in_creation() {
+  const BodyRules& c = traits_.body;
+  if (c.stores_dino_index) CurrentDinoIndex = world().prefs().get_int("Dino", 0);
+  if (c.lookup != CreationLookup::none) FindPlayerComponents();
+}
+
+// Until a body exists: a thinking computer-controlled animal decides, and the
+// requests are consumed as a body consumes them (the death key first, so a
+// bar at 0 kills), so bites repeat and dead animals stop. The computer-
+// controlled Pachy, Arge, Ptera and Quet stand still, as their bodies do.
+void SpeciesController::stand_in_frame() {
+  if (IsAI && !traits_.decisions.thinks) return;
+  if (IsAI) AIMove();
+  const KeyMap& k = traits_.keys;
+  GetKey(k.death);
+  if (GetKey(k.attack.key) && !k.attack.clears) Attack = false;
+  if (GetKey(DinoKey::E) && k.growl_left_set) Growl = false;
+  GetKey(k.sleep);
+  if (GetKey(k.eat.key) && !k.eat.clears) Eat = false;
+  if (traits_.body.clears_jump) Jump = false;
+  if (Die) {
+    if (!traits_.body.dead_keeps_forward) Forward = false;
+    Backwards = Left = Right = Run = Growl = Eat = Sleep = Attack = false;
+  }
+}
+
+// --- movement input ---------------------------------------------------------------------
+
+void SpeciesController::PlayerMovement(float moveX, float moveY) {
+  const MovementRules& m = traits_.movement;
+  if (m.dead_ignores_calls && Die) return;
+  if (m.logs_calls) engine::log::info("PlayerMovement");
+  if (moveY >= -kDeadZone && moveX >= -kDeadZone && moveX <= kDeadZone && moveY <= kDeadZone) {
+    CurrentKey = DinoKey::None;
+    Forward = Backwards = Left = Right = false;
+    if (m.dead_zone_clears_run) Run = false;
+  } else if (moveY > kDeadZone) {
+    CurrentKey = DinoKey::W;
+    Forward = true;
+    Backwards = false;
+    Run = moveY > kRunThreshold;
+  } else if (moveY < -kDeadZone) {
+    CurrentKey = DinoKey::S;
+    Forward = false;
+    Backwards = true;
+  }
+  if (moveX > kTurnThreshold) {
+    CurrentKey = DinoKey::D;
+    Right = true;
+    Left = false;
+  } else if (moveX < -kTurnThreshold) {
+    CurrentKey = DinoKey::A;
+    Left = true;
+    Right = false;
+  } else {
+    Left = Right = false;
+  }
+}
+
+void SpeciesController::ReadJoystick() {
+  const JoystickRules& j = traits_.joystick;
+  if (j.logs_reads) engine::log::info("Read Joystick");
+  if (IsAI) return;
+  // Rows plain and resolve-and-go-on would read GameOver of a missing link;
+  // a missing link counts as "not over" there, as in the tolerant row, so the
+  // stick keeps working until the player's damage controller is found.
+  switch (j.guard) {
+    case JoystickGuard::resolve_and_wait:
+      if (!PlayerDamageController) {
+        FindPlayerComponents();
+        return;
+      }
+      break;
+    case JoystickGuard::resolve_and_go_on:
+      if (!PlayerDamageController) FindPlayerComponents();
+      break;
+    case JoystickGuard::plain:
+    case JoystickGuard::tolerant:
+      break;
+  }
+  if (DamageController* damage = PlayerDamageController.get(); damage && damage->GameOver) return;
+
+  // A scene without the stick has nothing to bind or read.
+  engine::Joystick* stick = engine::Joystick::find(world(), "Joystick");
+  if (axesInputType == AxesInputType::BindAxes) {
+    if (!binded && stick) {
+      joystick_token_ = stick->bind(*this, [this](float x, float y, engine::TouchPhase phase) {
+        BindPlayerAxes(x, y, phase);
+      });
+      bound_joystick_ = Ref<engine::Joystick>(stick);
+      binded = true;
+    }
+    return;
+  }
+  if (binded) {
+    release_joystick();
+    return;
+  }
+  if (axesInputType == AxesInputType::GetAxis && stick) {
+    float horizontal = stick->horizontal();
+    float vertical = stick->vertical();
+    PlayerMovement(horizontal, vertical);
+  }
+}
+
+void SpeciesController::BindPlayerAxes(float x, float y, engine::TouchPhase) {
+  if (traits_.joystick.handlers_player_only && IsAI) return;
+  PlayerMovement(x, y);
+}
+
+void SpeciesController::GetPlayerAxes(float x, float y, engine::TouchPhase) {
+  if (traits_.joystick.handlers_player_only && IsAI) return;
+  if (axesInputType != AxesInputType::Broadcasting) return;
+  PlayerMovement(x, y);
+}
+
+void SpeciesController::receive_broadcast_axes() {
+  if (const engine::JoystickMessage* m = engine::Joystick::message()) GetPlayerAxes(m->x, m->y, m->phase);
+}
+
+void SpeciesController::release_joystick() {
+  if (engine::Joystick* stick = bound_joystick_.get()) stick->unbind(joystick_token_);
+  bound_joystick_.reset();
+  joystick_token_ = 0;
+  binded = false;
+}
+
+// --- one-shot requests --------------------------------------------------------------------
+
+void SpeciesController::DoGrowl() { Growl = true; }
+
+void SpeciesController::DoSleep() { Sleep = true; }
+
+void SpeciesController::DoJump() {
+  if (traits_.has_jump()) Jump = true;
+}
+
+void SpeciesController::DoFly() {
+  if (traits_.has_fly()) Fly = !Fly;
+}
+
+float SpeciesController::WrapAngle(float angle) {
+  float r = engine::mathf::fmod(angle, 360.0f);  // exact, with the sign of angle
+  return r > 180.0f ? r - 360.0f : r;
+}
+
+// --- virtual keys ---------------------------------------------------------------------------
+
+bool SpeciesController::GetKey(DinoKey code) {
+  const KeyMap& k = traits_.keys;
+  if (answer_flag_key(code)) return true;
+  if (k.death_log == DeathLog::every_unanswered_query && !IsAI)
+    engine::log::info("Die?: ", engine::key_name(static_cast<engine::Key>(code)));
+  if (code == k.death) {
+    ProgressBar* bar = (IsAI ? AIHealthBar : HealthBar).get();
+    if (bar && bar->value() <= 0.0f) {
+      if (k.death_log == DeathLog::before_die && !IsAI) engine::log::info("Die");
+      DoDie();
+      return true;
+    }
+  }
+  if (k.attack.after_death_test && is_attack_key(code) && Attack) {
+    answer_attack_key();
+    return true;
+  }
+  return false;
+}
+
+// Stage 1: the keys that answer a flag.
+bool SpeciesController::answer_flag_key(DinoKey code) {
+  const KeyMap& k = traits_.keys;
+  auto movement = [&k](bool& flag) {
+    if (!flag) return false;
+    if (k.movement_keys_clear) flag = false;
+    return true;
+  };
+  switch (code) {
+    case DinoKey::W: return movement(Forward);
+    case DinoKey::S: return movement(Backwards);
+    case DinoKey::A: return movement(Left);
+    case DinoKey::D: return movement(Right);
+    case DinoKey::LeftShift: return movement(Run) || (k.shift_or_attack && Attack);
+    case DinoKey::E:
+      if (!Growl) return false;
+      if (!k.growl_left_set) Growl = false;
+      return true;
+    default: break;
+  }
+  if (code == DinoKey::Space && ((k.space == SpaceKey::jump && Jump) || (k.space == SpaceKey::fly && Fly)))
+    return true;
+  if (code == k.eat.key && Eat) {
+    answer_eat_key();
+    return true;
+  }
+  if (code == k.sleep && Sleep) {
+    Sleep = false;
+    return true;
+  }
+  if (!k.attack.after_death_test && is_attack_key(code) && Attack) {
+    answer_attack_key();
+    return true;
+  }
+  return false;
+}
+
+bool SpeciesController::is_attack_key(DinoKey code) const {
+  const AttackKeys& a = traits_.keys.attack;
+  return code != DinoKey::None && (code == a.key || code == a.also);
+}
+
+void SpeciesController::answer_attack_key() {
+  const AttackKeys& a = traits_.keys.attack;
+  if (a.clears) Attack = false;
+  if (a.log) engine::log::info(a.log);
+}
+
+void SpeciesController::answer_eat_key() {
+  const EatKey& e = traits_.keys.eat;
+  if (e.clears_first) Eat = false;
+  if (e.chunk != ChunkRule::never && FoodChunk) {
+    // Without MyEatController the animal counts as not drinking.
+    const EatController* eat = MyEatController.get();
+    if (e.chunk == ChunkRule::always || !(eat && eat->drinking)) {
+      FoodChunk->set_active(true);
+      RemoveAfterSeconds(kFoodChunkSeconds, FoodChunk);
+    }
+  }
+  if (e.clears) Eat = false;
+}
+
+void SpeciesController::RemoveAfterSeconds(float seconds, Ref<GameObject> obj) {
+  // The same wake time a wait of `seconds` started now would have.
+  pending_hides_.emplace_back(world().time().time + static_cast<double>(seconds), obj);
+  if (world().routine_running(hide_routine_)) return;
+  hide_routine_ = start_routine(hide_pending_objects());
+  if (hide_routine_ == 0) pending_hides_.clear();  // an inactive controller runs no routine
+}
+
+namespace {
+// Resumes the routine once the scene time reaches `wake_time` (seconds).
+struct WaitUntil {
+  double wake_time;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(engine::Routine::Handle h) const noexcept {
+    h.promise().wait = engine::Routine::promise_type::Wait::seconds;
+    h.promise().wake_time = wake_time;
+  }
+  void await_resume() const noexcept {}
+};
+}  // namespace
+
+engine::Routine SpeciesController::hide_pending_objects() {
+  while (!pending_hides_.empty()) {
+    co_await WaitUntil{pending_hides_.front().first};
+    const double now = world().time().time;
+    while (!pending_hides_.empty() && pending_hides_.front().first <= now) {
+      if (GameObject* o = pending_hides_.front().second.get()) o->set_active(false);
+      pending_hides_.pop_front();
+    }
+  }
+}
+
+// The engine drops this controller's routines now; their hides go with them.
+void SpeciesController::on_disable() {
+  pending_hides_.clear();
+  hide_routine_ = 0;
+}
+
+// --- links ------------------------------------------------------------------------------------
+
+void SpeciesController::FindPlayerComponents() {
+  engine::World& w = world();
+  if (w.scenes().active_scene().name == kSafariScene) Safari = true;
+  if (!Player) Player = Ref<GameObject>(w.find_with_tag("Player"));
+  if (IsAI && !AIHealthBar)
+    if (ProgressBar* own = play::spawned_bar(game_object())) AIHealthBar = Ref<ProgressBar>(own);
+  if (!HealthBar) HealthBar = Ref<ProgressBar>(play::component_with_tag<ProgressBar>(w, "HealthBar"));
+  if (!PlayerDamageController && Player)
+    PlayerDamageController = Ref<DamageController>(Player->get_component<DamageController>());
+  if (!Safari) {
+    MySceneController = Ref<SceneController>(play::component_with_tag<SceneController>(w, "SceneController"));
+    MeatContainer = Ref<GameObject>(w.find_with_tag("MeatContainer"));
+  }
+}
+
+// --- decisions ----------------------------------------------------------------------------------
+
+void SpeciesController::AIMove() {
+  const Decisions& d = traits_.decisions;
+  if (Die) {
+    if (d.dead_clears_movement) Forward = Backwards = Left = Right = false;
+    return;
+  }
+  const float moveY = world().random().range(0.0f, kWanderForward);
+  if (d.eat_first && eat_steps()) return;
+  if (d.lookup_every_frame) FindPlayerComponents();
+  if (d.finds_player_first && !Player) Player = Ref<GameObject>(world().find_with_tag("Player"));
+  if (!Safari) {
+    FindPlayerComponents();
+    // An animal without its own bar never dies of it (and counts as unhurt).
+    if (ProgressBar* own = AIHealthBar.get(); own && own->value() <= 0.0f && !Die) DoDie();
+    // A dying animal goes on deciding in this call; from the next one on it stops above.
+    if (engage() == Engagement::ended) return;
+  }
+  if (!d.eat_first && eat_steps()) return;
+  wander(moveY);
+}
+
+// The engagement of the player; skipped in a frame without the player's
+// damage controller, its health bar or the scene controller.
+SpeciesController::Engagement SpeciesController::engage() {
+  const Decisions& d = traits_.decisions;
+  const SceneController* scene = MySceneController.get();
+  DamageController* damage = PlayerDamageController.get();
+  const GameObject* player = Player.get();
+  if (!scene || !damage || !player || !hostile(*scene)) return Engagement::go_on;
+  const ProgressBar* player_health = damage->HealthBar.get();
+  if (!player_health) return Engagement::go_on;
+  if (d.gate && player_health->value() <= 0.0f) {
+    rotatePositive = true;
+    return Engagement::go_on;
+  }
+  const float distance = engine::distance(player->transform().position(), transform().position());
+  if (distance < d.attack_distance) {
+    face_player();
+    DoAttack();
+    return Engagement::ended;
+  }
+  if (distance < d.growl_distance) {
+    stop_moving();
+    face_player();
+    Growl = true;
+    return Engagement::ended;
+  }
+  if (d.far_turns) {
+    rotatePositive = true;
+    MySceneController =
+        Ref<SceneController>(play::component_with_tag<SceneController>(world(), "SceneController"));
+  }
+  return Engagement::go_on;
+}
+
+bool SpeciesController::hostile(const SceneController& scene) const {
+  const Decisions& d = traits_.decisions;
+  const ProgressBar* own = AIHealthBar.get();
+  const bool hurt = own && own->value() < 1.0f;
+  if (d.hostile_when == Hostility::carnivore_player)
+    return scene.CurrentDinoDiet == SceneController::DinoDiet::Carnivore || hurt;
+  return !d.own_type || scene.CurrentDinoType != *d.own_type || hurt;
+}
+
+// Steps "stop while eating" and "stop to eat"; true when the frame's decision ends.
+bool SpeciesController::eat_steps() {
+  if (Eat) stop_moving();
+  if (world().random().range(0.0f, 1.0f) < kEatChance) {
+    stop_moving();
+    DoEat();
+    return true;
+  }
+  return false;
+}
+
+void SpeciesController::wander(float moveY) {
+  engine::RandomSource& random = world().random();
+  const float stop_turning = traits_.decisions.stop_turning_draw;
+  if (rotate) {
+    if (random.range(0.0f, 1.0f) < stop_turning && random.range(0.0f, 1.0f) < stop_turning) {
+      rotate = false;
+      PlayerMovement(0.0f, moveY);
+      return;
+    }
+  } else {
+    if (random.range(0.0f, 1.0f) < kStartTurning && random.range(0.0f, 1.0f) < kStartTurning) rotate = true;
+    if (random.range(0.0f, 1.0f) < kRechooseTurn) rotatePositive = random.range(0.0f, 1.0f) < kRechooseTurn;
+  }
+  const float moveX = !rotate ? 0.0f : (rotatePositive ? 1.0f : -1.0f);
+  PlayerMovement(moveX, moveY);
+}
+
+void SpeciesController::stop_moving() {
+  const Decisions& d = traits_.decisions;
+  if (d.stops_only_alive && Die) return;
+  if (d.stop == StopRule::by_player_movement) {
+    PlayerMovement(0.0f, 0.0f);
+    return;
+  }
+  CurrentKey = DinoKey::None;
+  Forward = Backwards = Left = Right = false;
+  if (d.stop == StopRule::clears_run) Run = false;
+}
+
+// Turns to the player's heading only: the look rotation without its x and z
+// parts, which leaves the animal level.
+void SpeciesController::face_player() {
+  engine::Quaternion q = engine::Quaternion::look_rotation(Player->transform().position() - transform().position());
+  q.x = 0.0f;
+  q.z = 0.0f;
+  transform().set_rotation(q.normalized());
+}
+
+// --- attack, eating, death ------------------------------------------------------------------------
+
+void SpeciesController::DoAttack() {
+  const AttackRule& a = traits_.attack;
+  if (a.idle_when_dead && Die) return;
+  DamageController* damage = PlayerDamageController.get();
+  if (!damage || damage->GameOver) return;
+  if (a.amount) damage->TakeDamage(*a.amount);
+  else damage->TakeDamage();
+  if (!Attack) damage->GiveDamage(a.reach);
+  Attack = true;
+}
+
+void SpeciesController::DoEat() {
+  if (!IsAI)
+    if (DamageController* damage = PlayerDamageController.get()) damage->Eat();
+  Eat = true;
+}
+
+void SpeciesController::DoDie() {
+  if (IsAI && !Die) {
+    world().destroy(game_object(), kDespawnDelay);
+    if (!MeatRibs.empty()) drop_meat();
+  }
+  if (traits_.death.lands) Fly = false;
+  if (traits_.death.clears_attack) Attack = false;
+  Die = true;
+}
+
+// The meat goes 30 units above the animal with its rotation, under the meat
+// container with its world pose kept; without a container it stays at the
+// scene root.
+void SpeciesController::drop_meat() {
+  const engine::Vector3 at = transform().position() + engine::Vector3::up() * kMeatHeight;
+  GameObject* meat = world().scenes().instantiate(MeatRibs, at, transform().rotation());
+  if (!meat) return;
+  if (GameObject* container = MeatContainer.get()) meat->transform().set_parent(&container->transform(), true);
+  if (traits_.death.meat_unit_scale) meat->transform().set_local_scale(engine::Vector3::one());
+}
+
+std::span<const SpeciesTraits* const> all_species_traits() {
+  static const SpeciesTraits* const all[kSpeciesCount] = {
+      &AnkyController::species_traits(),   &ArgeController::species_traits(),   &BaryController::species_traits(),
+      &BaryController2::species_traits(),  &BrachController::species_traits(),  &CarnController::species_traits(),
+      &CompController::species_traits(),   &DiloController::species_traits(),   &DimeController::species_traits(),
+      &IguaController::species_traits(),   &KentController::species_traits(),   &OviController::species_traits(),
+      &PachyController::species_traits(),  &ParaController::species_traits(),   &PteraController::species_traits(),
+      &QuetController::species_traits(),   &RaptorController::species_traits(), &RexController::species_traits(),
+      &SpinoController::species_traits(),  &StegController::species_traits(),   &StyraController::species_traits(),
+      &TricController::species_traits(),   &TrooController::species_traits(),
+  };
+  return all;
+}
+
+}  // namespace talonfell

@@ -1,0 +1,264 @@
+#pragma once
+// The species control shell: what all 23 species controllers share. One
+// component class, SpeciesController, carries the control record (the flags
+// and links below), the movement input, the virtual keys, the decisions of a
+// computer-controlled animal and the attack, eat and death handlers. Each
+// species controller (AnkyController ... TrooController, BaryController,
+// BaryController2) is a thin registered subclass that hands the shell its
+// constexpr table of differences (species_traits.h; the tables are in
+// tables/, one file per species).
+//
+// Who calls what:
+//   the scene controller   PlayerMovement, ReadJoystick, DoAttack, DoEat,
+//                          DoGrowl, DoSleep, DoJump, DoFly; reads the
+//                          movement flags, rotate/rotatePositive and Fly;
+//                          sets Growl and Sleep of Rex and Spino directly.
+//   the species body       GetKey, AIMove, FindPlayerComponents (a body
+//                          component attached to the body slot).
+//   the joystick kit       BindPlayerAxes (once bound), GetPlayerAxes.
+//
+// Every flag starts false and every link empty; the scene data sets IsAI,
+// FoodChunk, MeatRibs, MyEatController, axesInputType and axesGetType.
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/input/input.h"
+#include "engine/kits/progress_bar.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+class Joystick;
+}  // namespace engine
+
+namespace talonfell {
+
+class SceneController;
+class DamageController;
+class EatController;
+class SpeciesController;
+struct SpeciesTraits;
+
+/// The virtual key codes a body asks GetKey about; the numbers are the
+/// engine's key codes. None is only ever a value of CurrentKey.
+enum class DinoKey : std::int32_t {
+  None = 0,
+  Space = 32,
+  Alpha1 = 49, Alpha2 = 50, Alpha3 = 51, Alpha4 = 52,
+  Alpha5 = 53, Alpha6 = 54, Alpha7 = 55, Alpha8 = 56,
+  A = 97, D = 100, E = 101, F = 102, S = 115, W = 119,
+  LeftShift = 304, LeftControl = 306,
+  Mouse0 = 323, Mouse1 = 324,
+};
+
+/// The 23 controller classes, in the order their names sort.
+enum class Species : std::uint8_t {
+  Anky, Arge, Bary, Bary2, Brach, Carn, Comp, Dilo, Dime, Igua, Kent, Ovi,
+  Pachy, Para, Ptera, Quet, Raptor, Rex, Spino, Steg, Styra, Tric, Troo,
+};
+inline constexpr int kSpeciesCount = 23;
+
+class SpeciesController : public engine::Component {
+ public:
+  enum class AxesInputType : std::int32_t { GetAxis = 0, BindAxes = 1, Broadcasting = 2 };
+  enum class GetAxesMethod : std::int32_t { GetByName = 0, GetByType = 1 };
+
+  // --- DinoControlState, in the canonical order -----------------------------
+  engine::Ref<engine::ProgressBar> HealthBar;                // the player's health bar
+  engine::Ref<engine::ProgressBar> AIHealthBar;              // this animal's own bar (computer-controlled)
+  engine::Ref<DamageController> PlayerDamageController;      // the player's damage controller
+  engine::Ref<engine::GameObject> FoodChunk;                 // scene: shown 5 s when the eat key consumes Eat
+  engine::TemplateRef MeatRibs;                              // scene: meat dropped at death
+  engine::Ref<engine::GameObject> MeatContainer;             // parent of dropped meat (tag "MeatContainer")
+  engine::Ref<SceneController> MySceneController;            // tag "SceneController"
+  /// Scene, ten meat-eaters only (Bary, Bary2, Carn, Comp, Dilo, Ovi, Ptera,
+  /// Raptor, Rex, Spino): its `drinking` gates the food chunk of Rex, Spino, Raptor.
+  engine::Ref<EatController> MyEatController;
+  bool IsAI = false;                                         // scene: computer-controlled
+  engine::Ref<engine::GameObject> Player;                    // tag "Player"
+  std::int32_t CurrentDinoIndex = 0;                         // copy of the preference "Dino"
+  bool binded = false;                                       // BindPlayerAxes is bound to "Joystick"
+  AxesInputType axesInputType = AxesInputType::GetAxis;      // scene
+  GetAxesMethod axesGetType = GetAxesMethod::GetByName;      // scene; no effect
+  DinoKey CurrentKey = DinoKey::None;                        // last key the movement mapping chose
+  bool Forward = false;
+  bool Backwards = false;
+  bool Left = false;
+  bool Right = false;
+  bool Growl = false;
+  bool Eat = false;
+  bool Run = false;
+  bool Sleep = false;
+  bool Attack = false;
+  bool rotate = false;           // the wandering turns
+  bool rotatePositive = false;   // ... to the right
+  bool Die = false;
+  bool Safari = false;           // the scene is "SafariScene"; never cleared
+  bool Jump = false;             // Bary, Bary2, Carn, Comp, Dilo, Ovi, Raptor, Troo
+  bool Fly = false;              // Ptera, Quet
+
+  // --- movement input -------------------------------------------------------
+  /// Stick vector (each -1..1) to movement flags; see the dead zone of 0.1,
+  /// the run threshold of 0.8 and the turn threshold of 0.5.
+  void PlayerMovement(float moveX, float moveY);
+  /// The on-screen joystick "Joystick", by axesInputType (the player's animal only).
+  void ReadJoystick();
+  /// The joystick kit's handler once ReadJoystick has bound it (BindAxes mode).
+  void BindPlayerAxes(float x, float y, engine::TouchPhase tPhase);
+  /// The joystick kit's broadcast receiver (Broadcasting mode).
+  void GetPlayerAxes(float x, float y, engine::TouchPhase tPhase);
+
+  // --- one-shot requests ----------------------------------------------------
+  void DoGrowl();
+  void DoSleep();
+  /// Sets Jump in the eight classes that have it; nothing elsewhere.
+  void DoJump();
+  /// Toggles Fly in Ptera and Quet; nothing elsewhere.
+  void DoFly();
+  /// angle (degrees) folded to (-360, 180]: the remainder of a division by
+  /// 360 truncated toward zero, less 360 when above 180.
+  static float WrapAngle(float angle);
+
+  // --- virtual keys (asked by the body) ---------------------------------------
+  /// Whether a virtual key is down, with the query's effects (clearing the
+  /// flag, showing the food chunk, the death test). The order of queries is
+  /// part of a body's behaviour.
+  bool GetKey(DinoKey code);
+  /// Deactivates obj `seconds` of game time from now, on this controller:
+  /// each call is a hide of its own (the oldest comes first, even when a
+  /// later request has shown the object again), and all of them are dropped
+  /// when the controller is disabled or destroyed first.
+  void RemoveAfterSeconds(float seconds, engine::Ref<engine::GameObject> obj);
+
+  // --- links and decisions (asked by the body) ----------------------------------
+  void FindPlayerComponents();
+  /// One frame of decisions of a computer-controlled animal.
+  void AIMove();
+
+  // --- attack, eating, death ------------------------------------------------------
+  void DoAttack();
+  void DoEat();
+  void DoDie();
+
+  // --- the body slot -------------------------------------------------------------
+  // A species body (bones, animation parameters, sound cues, motion) is a
+  // component of its own on the same object: it attaches itself here in its
+  // awake, calls GetKey, AIMove and FindPlayerComponents from its own steps
+  // and clears the flags it has used. While no body is attached the shell
+  // runs a stand-in each frame: the creation lookups of the species, AIMove
+  // for a thinking computer-controlled animal, and the queries that consume
+  // the requests the way a body would, so decisions, bites and deaths work.
+  void attach_body(engine::Component& body) { body_ = engine::Ref<engine::Component>(body); }
+  void detach_body() { body_.reset(); }
+  bool has_body() const { return body_.alive(); }
+
+  Species species() const;
+  const SpeciesTraits& traits() const { return traits_; }
+  /// Execution order of every species controller: after the scene controller
+  /// and the engine's kits, so the roster is settled when the links are found.
+  static constexpr int kExecutionOrder = 10;
+
+  static constexpr float kFoodChunkSeconds = 5.0f;  // seconds the eaten food shows
+  static constexpr float kDespawnDelay = 60.0f;     // seconds from death to destruction
+  static constexpr float kMeatHeight = 30.0f;       // units above the animal where meat drops
+
+  void on_enable() override;
+  void start() override;
+  void update() override;
+  void on_disable() override;
+
+  /// Registers the record's fields, in this class's layout order, and the
+  /// handlers callable by name; every species' reflect calls it
+  /// (species_traits.h).
+  template <class T>
+  static void reflect_shell(engine::TypeBuilder<T>& t);
+
+ protected:
+  explicit SpeciesController(const SpeciesTraits& traits);
+
+ private:
+  enum class Engagement : std::uint8_t { go_on, ended };
+  bool answer_flag_key(DinoKey code);
+  bool is_attack_key(DinoKey code) const;
+  void answer_attack_key();
+  void answer_eat_key();
+  Engagement engage();
+  bool hostile(const SceneController& scene) const;
+  bool eat_steps();
+  void wander(float moveY);
+  void stop_moving();
+  void face_player();
+  void drop_meat();
+  /// The joystick kit's broadcast delivery, registered as "GetPlayerAxes".
+  void receive_broadcast_axes();
+  void release_joystick();
+  void stand_in_creation();
+  void stand_in_frame();
+
+  /// The one routine that carries out the pending hides, in time order.
+  engine::Routine hide_pending_objects();
+
+  const SpeciesTraits& traits_;
+  engine::Ref<engine::Component> body_;
+  // Pending hides of RemoveAfterSeconds, oldest first: scene time (seconds)
+  // and object. One routine per controller serves them all, so an animal that
+  // eats in many frames keeps one routine, not one per request.
+  std::deque<std::pair<double, engine::Ref<engine::GameObject>>> pending_hides_;
+  engine::RoutineId hide_routine_ = 0;
+  bool enabled_once_ = false;
+  // The stick BindPlayerAxes is bound to. The kit drops a handler whose owner
+  // is destroyed (with its animal or the scene), so nothing dangles.
+  engine::Ref<engine::Joystick> bound_joystick_;
+  std::uint32_t joystick_token_ = 0;              // its binding
+};
+
+// --- the 23 species controllers --------------------------------------------------
+// Each is the shell with its species' table (game/species/shell/tables/<species>.cpp,
+// which also defines species_traits() and registers the type).
+#define TALONFELL_SPECIES_CONTROLLER_CLASS(Name)                               \
+  class Name final : public SpeciesController {                                \
+   public:                                                                     \
+    Name();                                                                    \
+    static const SpeciesTraits& species_traits();                              \
+    static void reflect(engine::TypeBuilder<Name>& t);                         \
+  }
+
+TALONFELL_SPECIES_CONTROLLER_CLASS(AnkyController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(ArgeController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(BaryController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(BaryController2);
+TALONFELL_SPECIES_CONTROLLER_CLASS(BrachController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(CarnController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(CompController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(DimeController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(IguaController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(KentController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(OviController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(PachyController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(ParaController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(PteraController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(QuetController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(RaptorController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(RexController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(SpinoController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(StegController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(StyraController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(TricController);
+TALONFELL_SPECIES_CONTROLLER_CLASS(TrooController);
+
+/// Dilo also carries the link to its character-controller component, which
+/// its body fetches at creation and nothing uses.
+class DiloController final : public SpeciesController {
+ public:
+  DiloController();
+  engine::Ref<engine::Component> controller;
+  static const SpeciesTraits& species_traits();
+  static void reflect(engine::TypeBuilder<DiloController>& t);
+};
+
+}  // namespace talonfell

@@ -1,0 +1,28 @@
+// ArgeController: what differs from the shared shell; members left out keep
+// their defaults (species_traits.h).
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell {
+namespace {
+
+constexpr SpeciesTraits kArge{
+    .species = Species::Arge,
+    .class_name = "ArgeController",
+    .layout = kCanonicalLayout,
+    .movement = {.dead_zone_clears_run = true},
+    .joystick = {.guard = JoystickGuard::resolve_and_wait},
+    .keys = {.eat = {.key = DinoKey::Alpha3, .chunk = ChunkRule::never}, .sleep = DinoKey::Alpha5,
+             .death = DinoKey::Alpha6,
+             .attack = {.key = DinoKey::Alpha4, .clears = true, .after_death_test = true},
+             .death_log = DeathLog::before_die},
+    .decisions = {.stop = StopRule::clears_run, .thinks = false},
+    .attack = {},
+    .death = {},
+    .body = {.lookup = CreationLookup::first_enable, .stores_dino_index = true},
+};
+
+}  // namespace
+
+TALONFELL_SPECIES_CONTROLLER(ArgeController, kArge);
+
+}  // namespace talonfell

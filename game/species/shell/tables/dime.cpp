@@ -1,0 +1,29 @@
+// DimeController: what differs from the shared shell; members left out keep
+// their defaults (species_traits.h).
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell {
+namespace {
+
+using F = ShellField;
+
+constexpr SpeciesTraits kDime{
+    .species = Species::Dime,
+    .class_name = "DimeController",
+    .layout = {.links_at_end = true},
+    .movement = {},
+    .joystick = {.guard = JoystickGuard::tolerant, .handlers_player_only = false},
+    .keys = {.eat = {.key = DinoKey::Alpha4}, .sleep = DinoKey::Alpha5, .death = DinoKey::Alpha6,
+             .attack = {.key = DinoKey::Mouse0}},
+    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Dime,
+                  .lookup_every_frame = true},
+    .attack = {},
+    .death = {},
+    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+};
+
+}  // namespace
+
+TALONFELL_SPECIES_CONTROLLER(DimeController, kDime);
+
+}  // namespace talonfell

@@ -1,0 +1,29 @@
+// PteraController: what differs from the shared shell; members left out keep
+// their defaults (species_traits.h).
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell {
+namespace {
+
+using F = ShellField;
+
+constexpr SpeciesTraits kPtera{
+    .species = Species::Ptera,
+    .class_name = "PteraController",
+    .layout = {.eat_controller_after = F::MySceneController, .fly_after = F::Die},
+    .movement = {.dead_zone_clears_run = true},
+    .joystick = {.guard = JoystickGuard::resolve_and_go_on},
+    .keys = {.eat = {.key = DinoKey::Alpha3}, .sleep = DinoKey::Alpha5, .death = DinoKey::Alpha6,
+             .attack = {.key = DinoKey::Mouse0, .clears = true, .after_death_test = true, .log = "Attack"},
+             .space = SpaceKey::fly, .growl_left_set = true},
+    .decisions = {.stop = StopRule::clears_run, .thinks = false},
+    .attack = {},
+    .death = {.lands = true},
+    .body = {.dead_keeps_forward = true},
+};
+
+}  // namespace
+
+TALONFELL_SPECIES_CONTROLLER(PteraController, kPtera);
+
+}  // namespace talonfell

@@ -1,0 +1,30 @@
+// SpinoController: what differs from the shared shell; members left out keep
+// their defaults (species_traits.h).
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell {
+namespace {
+
+using F = ShellField;
+
+constexpr SpeciesTraits kSpino{
+    .species = Species::Spino,
+    .class_name = "SpinoController",
+    .layout = {.eat_controller_after = F::MySceneController, .links_at_end = true},
+    .movement = {},
+    .joystick = {.handlers_player_only = false},
+    .keys = {.eat = {.key = DinoKey::Alpha4, .chunk = ChunkRule::unless_drinking, .clears_first = true},
+             .sleep = DinoKey::Alpha6, .death = DinoKey::Alpha7,
+             .attack = {.key = DinoKey::Mouse0, .also = DinoKey::Space}},
+    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Spino,
+                  .attack_distance = 50.0f, .growl_distance = 100.0f, .lookup_every_frame = true},
+    .attack = {.reach = 50.0f},
+    .death = {},
+    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+};
+
+}  // namespace
+
+TALONFELL_SPECIES_CONTROLLER(SpinoController, kSpino);
+
+}  // namespace talonfell

@@ -1,0 +1,26 @@
+// TricController: what differs from the shared shell; members left out keep
+// their defaults (species_traits.h).
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell {
+namespace {
+
+constexpr SpeciesTraits kTric{
+    .species = Species::Tric,
+    .class_name = "TricController",
+    .layout = kCanonicalLayout,
+    .movement = {},
+    .joystick = {},
+    .keys = {.eat = {.key = DinoKey::Alpha4}, .sleep = DinoKey::Alpha5, .death = DinoKey::Alpha6,
+             .attack = {.key = DinoKey::Mouse0}},
+    .decisions = {.eat_first = true, .stop_turning_draw = 0.15f},
+    .attack = {},
+    .death = {},
+    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+};
+
+}  // namespace
+
+TALONFELL_SPECIES_CONTROLLER(TricController, kTric);
+
+}  // namespace talonfell

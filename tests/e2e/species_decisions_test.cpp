@@ -1,0 +1,210 @@
+// The computer-controlled animals of every map, run headless with a seeded
+// generator: they eat, wander, turn to a hostile player within their growl
+// distance and bite within their attack distance; an animal killed by the
+// blows around the player drops meat, and 60 s later it is gone and the
+// spawner has replaced it. The player is Anky (a plant-eater), so the
+// plant-eaters stay peaceful and the meat-eaters are the hostile ones. Until
+// the bodies exist the animals stand where they were spawned, so who is in
+// reach follows from the map's spawn points: the first test reads it from the
+// dump, the second moves two spawn points to the player in a copy of the content.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "run_talonfell.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kMaps[] = {"DinoIsland", "MainScene", "DesertScene", "SnowScene", "LargeWorldMain"};
+
+// The meat-eaters' attack and growl distances (units, strictly below); each is
+// hostile to an Anky player.
+struct Reach {
+  float attack, growl;
+};
+const std::map<std::string, Reach> kHostileToAnky = {
+    {"CompAI", {25, 50}},   {"DiloAI", {25, 50}}, {"DimeAI", {25, 50}},  {"OviAI", {25, 50}},
+    {"RaptorAI", {25, 50}}, {"TrooAI", {25, 50}}, {"RexAI", {50, 100}}, {"SpinoAI", {50, 100}},
+};
+
+struct Animal {
+  const json* object;
+  const json* shell;  // the species controller's fields
+};
+
+struct MapRun {
+  e2e::RunResult result;
+  std::vector<Animal> animals;  // computer-controlled, active
+  const json* player = nullptr;
+  const json* player_shell = nullptr;
+  int health = 0, health_max = 0;
+};
+
+// The player Anky; a single attack tap in frame 2 makes the player's damage
+// controller take its health bar, which the decisions read.
+MapRun run_map(const std::string& map, double seconds, const e2e::ScratchDir& dir,
+               const std::filesystem::path& content = {}) {
+  dir.write("prefs.json", R"({"Dino": 0})");
+  dir.write("input.json", R"([{"frame": 2, "tap": "O"}])");
+  MapRun run;
+  std::vector<std::string> args = {"--headless", "--scene", map, "--seconds", std::to_string(seconds), "--seed", "5",
+                                   "--data-dir", dir.path().string(), "--input", (dir / "input.json").string()};
+  if (!content.empty()) args.insert(args.end(), {"--content-dir", content.string()});
+  run.result = e2e::run_talonfell(args, dir / "dump.json");
+  if (!run.result.dump.contains("objects")) return run;
+  for (const json& o : run.result.dump["objects"]) {
+    if (!o["active"].get<bool>()) continue;
+    for (const json& c : o["components"]) {
+      if (!c.contains("fields") || !c["fields"].contains("IsAI")) continue;
+      if (c["fields"]["IsAI"].get<bool>()) {
+        run.animals.push_back({&o, &c["fields"]});
+      } else if (o["tag"] == "Player") {
+        run.player = &o;
+        run.player_shell = &c["fields"];
+      }
+    }
+    if (o["tag"] == "HealthBar")
+      if (const json* bar = e2e::find_fields(o, "ProgressBar")) {
+        run.health = (*bar)["current"].get<int>();
+        run.health_max = (*bar)["max"].get<int>();
+      }
+  }
+  return run;
+}
+
+float planar_distance(const json& a, const json& b) {
+  return std::hypot(a["position"][0].get<float>() - b["position"][0].get<float>(),
+                    a["position"][2].get<float>() - b["position"][2].get<float>());
+}
+/// How far (degrees) the animal's heading is from the heading toward the player.
+float heading_error(const json& animal, const json& player) {
+  float dx = player["position"][0].get<float>() - animal["position"][0].get<float>();
+  float dz = player["position"][2].get<float>() - animal["position"][2].get<float>();
+  float toward = std::atan2(dx, dz) * 180.0f / 3.14159265f;
+  float d = std::fmod(animal["rotation"][1].get<float>() - toward + 720.0f, 360.0f);
+  return std::min(d, 360.0f - d);
+}
+bool flag(const Animal& a, const char* name) { return (*a.shell)[name].get<bool>(); }
+
+TEST(SpeciesDecisions, InEveryMapTheAnimalsEatWanderGrowlAndBite) {
+  for (const char* map : kMaps) {
+    SCOPED_TRACE(map);
+    e2e::ScratchDir dir(std::string("species_decisions_") + map);
+    MapRun run = run_map(map, 20.0, dir);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.output;
+    ASSERT_NE(run.player, nullptr);
+    ASSERT_FALSE(run.animals.empty());
+
+    int eating = 0, wandering = 0;
+    bool biter_in_reach = false;
+    for (const Animal& a : run.animals) {
+      const std::string name = (*a.object)["name"];
+      wandering += flag(a, "Forward") || flag(a, "rotate");
+      for (const json& o : run.result.dump["objects"])
+        if (o["path"] == (*a.object)["path"].get<std::string>() + "/Food Chunk") eating += o["active"].get<bool>();
+      auto hostile = kHostileToAnky.find(name);
+      if (hostile == kHostileToAnky.end()) continue;
+      const float distance = planar_distance(*a.object, *run.player);
+      if (distance < hostile->second.attack) biter_in_reach = true;
+      if (distance < hostile->second.growl) {
+        EXPECT_LT(heading_error(*a.object, *run.player), 0.5f) << name << " at " << distance << " faces the player";
+      }
+    }
+    EXPECT_GT(eating, 0) << "the food chunk of an eating animal shows";
+    EXPECT_GT(wandering, 0);
+    // The tap costs the player one frame of damage (1 unit); bites cost more.
+    EXPECT_EQ(run.health < run.health_max - 1, biter_in_reach) << "health " << run.health;
+  }
+}
+
+// --- a kill, its meat and the replacement ------------------------------------------------
+
+/// A copy of the content folder in which `map` keeps one Rex and one Steg,
+/// both spawned at the player's rig (every other population target 0), so a
+/// biter and a plant-eater stand within reach whatever the map's own layout:
+/// the Rex bites the (plant-eating) player, each bite's blow strikes the Steg.
+std::filesystem::path close_quarters_content(const std::string& map, const json& first_frame,
+                                             const e2e::ScratchDir& dir) {
+  namespace fs = std::filesystem;
+  const fs::path real = TALONFELL_CONTENT_DIR, copy = dir / "content";
+  fs::create_directories(copy / "scenes");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(real / "scenes"))
+    if (entry.path().stem() != map) fs::create_symlink(entry.path(), copy / "scenes" / entry.path().filename());
+
+  json scene = json::parse(e2e::read_file(real / "scenes" / (map + ".json")));
+  const json* player = nullptr;
+  for (const json& o : first_frame["objects"])
+    if (o["tag"] == "Player" && o["active"].get<bool>()) player = &o;
+  for (json& o : scene["objects"]) {
+    if (!o.contains("overrides") || !o["overrides"].contains("Spawner")) continue;
+    json& overrides = o["overrides"];
+    const std::string root = "/" + o.value("name", std::string(o.value("template", "")));
+    for (json& c : overrides["Spawner"]["components"]) {
+      if (c["type"] != "SpawnManager") continue;
+      for (const char* species : {"Anky", "Brach", "Comp", "Dilo", "Dime", "Ovi", "Para", "Rapt", "Rex", "Spino",
+                                  "Steg", "Tric", "Styra", "Arge", "Igua", "Troo"})
+        c[std::string(species) + "SpawnSize"] = 0;
+      c["RexSpawnSize"] = 1;
+      c["StegSpawnSize"] = 1;
+    }
+    // Move each point by the offset from where it stands to the player.
+    for (const char* point : {"Spawner/Points/RexSpawn", "Spawner/Points/StegSpawn"}) {
+      const json* now = e2e::find_object(first_frame, root + "/" + point);
+      if (!now || !player) continue;
+      json& local = overrides[point]["position"];
+      if (!local.is_array()) local = now->contains("local_position") ? (*now)["local_position"] : (*now)["position"];
+      for (int i = 0; i < 3; ++i)
+        local[i] = local[i].get<float>() + (*player)["position"][i].get<float>() - (*now)["position"][i].get<float>();
+    }
+  }
+  std::ofstream(copy / "scenes" / (map + ".json")) << scene.dump(1);
+  return copy;
+}
+
+TEST(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {
+  for (const char* map : kMaps) {
+    SCOPED_TRACE(map);
+    e2e::ScratchDir dir(std::string("species_meat_") + map);
+    MapRun first = run_map(map, 0.02, dir);
+    ASSERT_EQ(first.result.exit_code, 0) << first.result.output;
+    const std::filesystem::path content = close_quarters_content(map, first.result.dump, dir);
+    MapRun run = run_map(map, 80.0, dir, content);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.output;
+    ASSERT_NE(run.player, nullptr);
+
+    std::vector<const json*> meats;
+    for (const json& o : run.result.dump["objects"])
+      if (o["tag"] == "Meat") meats.push_back(&o);
+    // Offsets reach 30 units along the diagonal (90 in LargeWorldMain): within
+    // every blow of the Rex (50 units) in all maps but the large one.
+    if (std::string(map) != "LargeWorldMain") {
+      EXPECT_FALSE(meats.empty()) << "the Steg died of the Rex's blows";
+    }
+    for (const json* m : meats) {
+      EXPECT_NE(e2e::find_fields(*m, "MeatHandler"), nullptr);
+      std::string parent = (*m)["path"].get<std::string>();
+      parent = parent.substr(0, parent.rfind('/'));
+      const json* container = e2e::find_object(run.result.dump, parent);
+      ASSERT_NE(container, nullptr);
+      EXPECT_EQ((*container)["tag"], "MeatContainer");
+    }
+    // Every death came before the game ended (no bites after it), more than
+    // 60 s ago: each dead animal is gone and the spawner has replaced it.
+    for (const Animal& a : run.animals) EXPECT_FALSE(flag(a, "Die")) << (*a.object)["path"];
+    for (const json& o : run.result.dump["objects"])
+      if (const json* spawner = e2e::find_fields(o, "SpawnManager"))
+        for (const char* list : {"Rex", "Steg"}) {
+          ASSERT_EQ((*spawner)[list].size(), 1u) << list;
+          EXPECT_FALSE((*spawner)[list][0].is_null()) << list;
+        }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The shipped species templates: the 22 player rigs in roster order, the
+// computer-controlled animals and the meat, loaded from content/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/anim/animator.h"
+#include "engine/kits/bar_spawner.h"
+#include "engine/platform/prefs.h"
+#include "engine/scene/content.h"
+#include "engine/scene/scene_manager.h"
+#include "game/play/damage_controller.h"
+#include "game/play/eat_controller.h"
+#include "game/play/meat_handler.h"
+#include "game/play/scene_controller.h"
+#include "game/play/score_controller.h"
+#include "game/species/shell/species_controller.h"
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell::testing {
+namespace {
+
+const std::set<std::string> kMeatEaters = {"BaryController2", "CarnController",   "CompController",
+                                           "DiloController",  "OviController",    "PteraController",
+                                           "RaptorController", "RexController",   "SpinoController"};
+
+class SpeciesContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = engine::content::dir();
+    engine::content::set_dir(TALONFELL_CONTENT_DIR);
+    prefs_ = std::filesystem::temp_directory_path() / "tf_species_content_prefs.json";
+    world_.prefs().open(prefs_);
+  }
+  void TearDown() override {
+    engine::content::set_dir(saved_);
+    std::filesystem::remove(prefs_);
+  }
+  engine::GameObject& make(const std::string& name) {
+    engine::GameObject* o = world_.scenes().instantiate({name});
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+  static std::string controller_class(std::string_view species) {
+    return species == "Bary" ? "BaryController2" : std::string(species) + "Controller";
+  }
+
+  engine::World world_;
+
+ private:
+  std::filesystem::path saved_, prefs_;
+};
+
+TEST_F(SpeciesContentTest, ThePlayerRigsInRosterOrder) {
+  for (const SceneController::RosterRow& row : SceneController::roster()) {
+    const std::string species(row.species);
+    SCOPED_TRACE(species);
+    engine::GameObject& rig = make(species + "Player");
+    auto* shell = rig.get_component<SpeciesController>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->type_name(), controller_class(species));
+    EXPECT_FALSE(shell->IsAI);
+    EXPECT_EQ(rig.tag(), "Player");
+    auto* damage = rig.get_component<DamageController>();
+    ASSERT_NE(damage, nullptr);
+    EXPECT_NE(rig.get_component<ScoreController>(), nullptr);
+    EXPECT_NE(rig.get_component<engine::Animator>(), nullptr);
+    auto* eat = rig.get_component<EatController>();
+    ASSERT_NE(eat, nullptr);
+
+    int rear = 0, front = 0;
+    for (engine::Transform* c : rig.transform().children()) {
+      rear += c->game_object().compare_tag("CameraTarget");
+      front += c->game_object().compare_tag("FrontCameraTarget");
+    }
+    EXPECT_EQ(rear, 1);
+    EXPECT_EQ(front, 1);
+    ASSERT_NE(shell->FoodChunk.get(), nullptr);
+    EXPECT_TRUE(shell->FoodChunk->transform().is_child_of(rig.transform()));
+    EXPECT_FALSE(shell->FoodChunk->active_self());
+
+    EXPECT_EQ(shell->MyEatController.get(), kMeatEaters.count(controller_class(species)) ? eat : nullptr);
+    // Quet's rig links its own damage controller; Arge looks its links up when
+    // first enabled (here: at once); the others wait for their first frame.
+    if (species == "Quet") {
+      EXPECT_EQ(shell->PlayerDamageController.get(), damage);
+    } else if (species != "Arge") {
+      EXPECT_EQ(shell->PlayerDamageController.get(), nullptr);
+    }
+  }
+}
+
+TEST_F(SpeciesContentTest, TheComputerControlledAnimals) {
+  struct Animal {
+    std::string name, cls;
+    bool plant_eater;
+  };
+  std::vector<Animal> animals;
+  for (const SceneController::RosterRow& row : SceneController::roster()) {
+    std::string species(row.species);
+    animals.push_back({species + "AI", species == "Bary" ? "BaryController" : controller_class(species),
+                       row.classified && row.diet == SceneController::DinoDiet::Herbavore});
+  }
+  animals.push_back({"Bary2AI", "BaryController2", false});
+  for (const Animal& a : animals) {
+    SCOPED_TRACE(a.name);
+    engine::GameObject& o = make(a.name);
+    auto* shell = o.get_component<SpeciesController>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->type_name(), a.cls);
+    EXPECT_TRUE(shell->IsAI);
+    EXPECT_EQ(shell->MeatRibs.name, "MeatRibs");
+    EXPECT_NE(shell->FoodChunk.get(), nullptr);
+    EXPECT_NE(o.get_component<engine::BarSpawner>(), nullptr);
+    EXPECT_EQ(o.compare_tag("Herbavore"), a.plant_eater);
+  }
+}
+
+TEST_F(SpeciesContentTest, TheMeat) {
+  engine::GameObject& meat = make("MeatRibs");
+  EXPECT_EQ(meat.tag(), "Meat");
+  EXPECT_NE(meat.get_component<MeatHandler>(), nullptr);
+  EXPECT_FALSE(MeatHandler::is_shown(meat));
+}
+
+// A computer-controlled animal from its template gets its own bar from the
+// spawner and, when that bar is empty, drops the shipped meat.
+TEST_F(SpeciesContentTest, AnAnimalFromItsTemplateDiesIntoMeat) {
+  engine::GameObject& container = world_.create_object("Meat Container");
+  container.set_tag("MeatContainer");
+  engine::GameObject& o = make("KentAI");
+  world_.run_frame(0.02f);  // the spawner makes the bar
+  auto* shell = o.get_component<SpeciesController>();
+  shell->FindPlayerComponents();
+  ASSERT_NE(shell->AIHealthBar.get(), nullptr);
+  shell->AIHealthBar->set_value(0.0f);
+  EXPECT_TRUE(shell->GetKey(DinoKey::Alpha7));
+  auto meats = world_.find_all_with_tag("Meat");
+  ASSERT_EQ(meats.size(), 1u);
+  EXPECT_EQ(meats[0]->transform().parent(), &container.transform());
+  EXPECT_NE(meats[0]->get_component<MeatHandler>(), nullptr);
+}
+
+}  // namespace
+}  // namespace talonfell::testing
