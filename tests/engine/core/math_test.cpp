@@ -4,16 +4,14 @@
 
 #include "engine/core/text.h"
 
+#include "tests/engine/math_expect.h"
+
 namespace engine {
 namespace {
 
 constexpr float kTol = 1e-4f;
 
-void expect_vec(Vector3 a, Vector3 b, float tol = kTol) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::expect_vec;
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
   struct Case {
