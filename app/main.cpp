@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/data_dir.h"
 #include "engine/platform/prefs.h"
 #include "engine/scene/content.h"
 #include "engine/scene/loader.h"
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   engine::content::set_dir(!opt.content_dir.empty() ? opt.content_dir
                            : std::getenv("TALONFELL_CONTENT") ? std::getenv("TALONFELL_CONTENT")
                                                               : TALONFELL_CONTENT_DIR);
-  if (!opt.data_dir.empty()) engine::Prefs::set_data_dir(opt.data_dir);
+  if (!opt.data_dir.empty()) engine::set_data_dir(opt.data_dir);
   engine::log::add_sink(std::make_unique<engine::StreamSink>(opt.check_content || opt.list_scenes ? 2 : 1));
   if (!opt.log_file.empty()) engine::log::add_sink(std::make_unique<engine::FileSink>(opt.log_file));
 

@@ -9,19 +9,20 @@
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/screen_capture.h"
 #include "engine/platform/social.h"
-#include "engine/scene/content.h"
+#include "engine/platform/settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 
 namespace talonfell {
 
 void configure_world(engine::World& world, bool headless) {
-  std::string err;
-  if (auto s = engine::content::read_json("settings.json", &err)) {
-    auto t = s->value("time", nlohmann::json::object());
-    world.time().fixed_delta_time = t.value("fixed_delta_time", world.time().fixed_delta_time);
-    world.time().maximum_delta_time = t.value("maximum_delta_time", world.time().maximum_delta_time);
-  }
+  auto seconds = [](const char* path, float& out) {
+    auto v = engine::settings::get(path);
+    if (v && v->is_number() && v->get<float>() > 0) out = v->get<float>();
+    else if (v) engine::log::warning("setting ", path, " must be a positive number of seconds; kept ", out);
+  };
+  seconds("time.fixed_delta_time", world.time().fixed_delta_time);
+  seconds("time.maximum_delta_time", world.time().maximum_delta_time);
   world.scenes();
   world.prefs();
   world.service<engine::Input>();

@@ -83,12 +83,17 @@ Scene make_scene(int bodies, Kind kind) {
   return s;
 }
 
+/// Time per item (body or ray) of one iteration.
+benchmark::Counter time_per(int items) {
+  return benchmark::Counter(static_cast<double>(items),
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void step_bench(benchmark::State& state, Kind kind) {
   const int bodies = static_cast<int>(state.range(0));
   Scene s = make_scene(bodies, kind);
   for (auto _ : state) s.world->run_frame(kStep);  // one physics step per frame
-  state.counters["per_body"] =
-      benchmark::Counter(static_cast<double>(bodies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_body"] = time_per(bodies);
 }
 
 void BM_StepDynamicCapsules(benchmark::State& state) { step_bench(state, Kind::dynamic); }
@@ -107,8 +112,7 @@ void BM_GroundRays(benchmark::State& state) {
                                                   std::numeric_limits<float>::infinity(), hit, kGroundMask));
     }
   }
-  state.counters["per_ray"] =
-      benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_ray"] = time_per(rays);
 }
 
 BENCHMARK(BM_StepDynamicCapsules)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);

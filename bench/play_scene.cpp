@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/data_dir.h"
 #include "engine/platform/prefs.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
@@ -49,7 +50,7 @@ void BM_PlayScene(benchmark::State& state, const char* scene) {
   engine::content::set_dir(TALONFELL_CONTENT_DIR);
   const auto data = std::filesystem::temp_directory_path() / ("tf-bench-play-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
-  engine::Prefs::set_data_dir(data);
+  engine::set_data_dir(data);
   engine::World world;
   world.prefs().open(data / "prefs.json");
   world.prefs().set_int("Dino", 0);

@@ -3,7 +3,6 @@
 // reporting with a JSON path, typed reads that repair bad values, and the
 // per-folder cache of parsed files.
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -103,12 +102,23 @@ inline const json* read_list(const json& obj, std::string_view key, const std::s
   return &*it;
 }
 
-/// content/<folder>/<name>.json parsed by `parse`, kept per full path so a
+/// T from a file's JSON value: named after the file's stem until the file
+/// names it, filled by Parser(T&, Faults&, stem).parse(j) when `j` is an object.
+template <class T, class Parser>
+std::shared_ptr<const T> parse_file(const json& j, std::string_view source, std::vector<std::string>* faults) {
+  auto out = std::make_shared<T>();
+  Faults f(source, faults);
+  Parser parser(*out, f, std::filesystem::path(std::string(source)).stem().string());
+  if (!j.is_object()) f.add("", "expected a JSON object");
+  else parser.parse(j);
+  return out;
+}
+
+/// content/<folder>/<name>.json through T::from_json, kept per full path so a
 /// file is read once however many objects use it. A missing or malformed file
 /// logs an error once and gives nullptr.
 template <class T>
-std::shared_ptr<const T> load_cached(std::string_view folder, std::string_view name,
-                                     const std::function<std::shared_ptr<const T>(const json&, std::string_view)>& parse) {
+std::shared_ptr<const T> load_cached(std::string_view folder, std::string_view name) {
   static std::map<std::string, std::shared_ptr<const T>, std::less<>> cache;
   std::filesystem::path rel = std::filesystem::path(std::string(folder)) / (std::string(name) + ".json");
   std::string key = (content::dir() / rel).lexically_normal().string();
@@ -119,7 +129,7 @@ std::shared_ptr<const T> load_cached(std::string_view folder, std::string_view n
   auto j = content::read_json(rel, &error);
   if (!j) log::error(error);
   else if (!j->is_object()) log::error(rel.string(), ": expected a JSON object");
-  else made = parse(*j, rel.string());
+  else made = T::from_json(*j, rel.string());
   cache.emplace(key, made);
   return made;
 }

@@ -77,7 +77,9 @@ void sort_keys(std::vector<CurveKey<V>>& keys) {
 
 class ControllerParser {
  public:
-  ControllerParser(AnimatorController& c, Faults& f) : c_(c), f_(f) {}
+  ControllerParser(AnimatorController& c, Faults& f, std::string stem) : c_(c), f_(f) {
+    c_.name_ = std::move(stem);
+  }
 
   void parse(const json& j) {
     f_.unknown_keys(j, "", {"name", "parameters", "layers"});
@@ -281,18 +283,11 @@ class ControllerParser {
 
 std::shared_ptr<const AnimatorController> AnimatorController::from_json(const json& j, std::string_view source,
                                                                         std::vector<std::string>* faults) {
-  auto c = std::make_shared<AnimatorController>();
-  std::string stem = std::filesystem::path(std::string(source)).stem().string();
-  c->name_ = stem;
-  Faults f(source, faults);
-  if (!j.is_object()) f.add("", "expected a JSON object");
-  else ControllerParser(*c, f).parse(j);
-  return c;
+  return anim_detail::parse_file<AnimatorController, ControllerParser>(j, source, faults);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_view name) {
-  return anim_detail::load_cached<AnimatorController>(
-      "animators", name, [](const json& j, std::string_view source) { return from_json(j, source); });
+  return anim_detail::load_cached<AnimatorController>("animators", name);
 }
 
 }  // namespace engine

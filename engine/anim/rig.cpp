@@ -15,7 +15,7 @@ int Rig::find_bone(std::string_view path) const {
 
 class RigParser {
  public:
-  RigParser(Rig& r, Faults& f) : r_(r), f_(f) {}
+  RigParser(Rig& r, Faults& f, std::string stem) : r_(r), f_(f) { r_.name_ = std::move(stem); }
 
   void parse(const json& j) {
     f_.unknown_keys(j, "", {"name", "bones"});
@@ -54,17 +54,9 @@ class RigParser {
 };
 
 std::shared_ptr<const Rig> Rig::from_json(const json& j, std::string_view source, std::vector<std::string>* faults) {
-  auto r = std::make_shared<Rig>();
-  r->name_ = std::filesystem::path(std::string(source)).stem().string();
-  Faults f(source, faults);
-  if (!j.is_object()) f.add("", "expected a JSON object");
-  else RigParser(*r, f).parse(j);
-  return r;
+  return anim_detail::parse_file<Rig, RigParser>(j, source, faults);
 }
 
-std::shared_ptr<const Rig> Rig::load(std::string_view name) {
-  return anim_detail::load_cached<Rig>("rigs", name,
-                                       [](const json& j, std::string_view source) { return from_json(j, source); });
-}
+std::shared_ptr<const Rig> Rig::load(std::string_view name) { return anim_detail::load_cached<Rig>("rigs", name); }
 
 }  // namespace engine

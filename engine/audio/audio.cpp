@@ -134,8 +134,12 @@ bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, 
 void AudioSource::end_voice(Voice& v) {
   if (!v.active) return;
   v.active = false;
-  if (auto* s = world().find_service<AudioSystem>())
-    if (AudioOutput* out = s->output()) out->stop(v.id);
+  if (AudioOutput* out = output()) out->stop(v.id);
+}
+
+AudioOutput* AudioSource::output() const {
+  auto* s = world().find_service<AudioSystem>();
+  return s ? s->output() : nullptr;
 }
 
 void AudioSource::warn_once(const std::string& clip_name) {
@@ -163,12 +167,11 @@ void AudioSource::advance(float dt) {
     if (v.position >= v.clip->length) end_voice(v);
   }
   std::erase_if(one_shots_, [](const Voice& v) { return !v.active; });
-  if (auto* s = world().find_service<AudioSystem>())
-    if (AudioOutput* out = s->output()) {
-      float base = mathf::clamp01(volume);
-      if (main_.active) out->update(main_.id, pitch, base);
-      for (const Voice& v : one_shots_) out->update(v.id, pitch, base * v.volume_scale);
-    }
+  if (AudioOutput* out = output()) {
+    float base = mathf::clamp01(volume);
+    if (main_.active) out->update(main_.id, pitch, base);
+    for (const Voice& v : one_shots_) out->update(v.id, pitch, base * v.volume_scale);
+  }
 }
 
 // --- the service ---------------------------------------------------------------------------

@@ -106,6 +106,8 @@ class AudioSource : public Component {
   void advance(float dt);
   bool start_voice(Voice& v, const AudioClip& c, float volume_scale, bool one_shot);
   void end_voice(Voice& v);
+  /// The world's back end; nullptr when silent or the service is gone.
+  AudioOutput* output() const;
   void warn_once(const std::string& clip_name);
 
   Voice main_;

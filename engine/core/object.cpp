@@ -238,14 +238,8 @@ Component* GameObject::add_component(std::string_view type_name) {
 Component* GameObject::get_component(std::string_view type_name) const {
   const TypeInfo* want = Registry::instance().find(type_name);
   if (!want) return nullptr;
-  for (auto& c : components_) {
+  for (auto& c : components_)
     if (c->type_ == want) return c.get();
-  }
-  // A derived type registered under its own name still answers to a base's name.
-  for (auto& c : components_) {
-    if (!c->type_) continue;
-    if (c->type_->name == type_name) return c.get();
-  }
   return nullptr;
 }
 

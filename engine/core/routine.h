@@ -63,13 +63,22 @@ class Routine {
 double routine_clock_time();
 std::uint64_t routine_clock_frame();
 
-struct WaitSeconds {
-  float seconds;
+struct WaitUntil {
+  double wake_time;  // scene time, seconds
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::promise_type::Wait::seconds;
-    p.wake_time = routine_clock_time() + static_cast<double>(seconds);
+    p.wake_time = wake_time;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    WaitUntil{routine_clock_time() + static_cast<double>(seconds)}.await_suspend(h);
   }
   void await_resume() const noexcept {}
 };
@@ -97,6 +106,8 @@ struct WaitRoutine {
 
 /// Resume once `seconds` of scene time have passed (checked once per frame).
 inline WaitSeconds wait_seconds(float seconds) { return {seconds}; }
+/// Resume once scene time has reached `scene_time` (checked once per frame).
+inline WaitUntil wait_until(double scene_time) { return {scene_time}; }
 /// Resume in the next frame.
 inline NextFrame next_frame() { return {}; }
 /// Resume once the routine `id` (started with start_routine) has finished.

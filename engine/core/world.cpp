@@ -57,6 +57,7 @@ Prefs& World::prefs() { return service<Prefs>(); }
 
 void World::add_service(std::type_index t, std::unique_ptr<Service> s) {
   Service* p = s.get();
+  service_phases_[p] = p->phases();
   services_[t] = std::move(s);
   service_order_.push_back(p);
   std::stable_sort(service_order_.begin(), service_order_.end(),
@@ -67,7 +68,7 @@ void World::run_services(Phase p) {
   // Services created during a phase join from the next one.
   std::vector<Service*> order = service_order_;
   for (Service* s : order) {
-    auto ph = s->phases();
+    const auto& ph = service_phases_[s];
     if (std::find(ph.begin(), ph.end(), p) != ph.end()) s->run(p);
   }
 }
@@ -120,14 +121,14 @@ void World::on_tag_changed(GameObject& o, const std::string& old_tag) {
 }
 
 GameObject* World::find_with_tag(std::string_view tag) const {
-  auto it = tags_.find(std::string(tag));
+  auto it = tags_.find(tag);
   if (it == tags_.end() || it->second.active.empty()) return nullptr;
   return it->second.active.begin()->second;
 }
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  auto it = tags_.find(std::string(tag));
+  auto it = tags_.find(tag);
   if (it == tags_.end()) return out;
   for (auto& [seq, o] : it->second.active) out.push_back(o);
   return out;

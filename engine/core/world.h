@@ -240,7 +240,11 @@ class World {
     std::set<std::pair<std::uint64_t, GameObject*>> all;
     std::set<std::pair<std::uint64_t, GameObject*>> active;
   };
-  std::unordered_map<std::string, TagEntry> tags_;
+  struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, TagEntry, TagHash, std::equal_to<>> tags_;
 
   // Per-phase component lists sorted by (order, sequence). New components go
   // to pending and are merged before the next phase runs, so a list is never
@@ -293,6 +297,7 @@ class World {
 
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> service_order_;
+  std::unordered_map<const Service*, std::vector<Phase>> service_phases_;  // asked once, at creation
   World* previous_current_ = nullptr;
   GuiFrame last_gui_;
   bool destroying_ = false;

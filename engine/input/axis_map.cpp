@@ -49,11 +49,8 @@ AxisEntry parse_entry(const f::json& e, std::vector<std::string>& warnings, cons
   if (e.contains("dead")) a.dead = f::number_in(e["dead"], "dead", 0.0f, 0.99f);
   if (e.contains("snap")) a.snap = f::boolean(e["snap"], "snap");
   if (e.contains("invert")) a.invert = f::boolean(e["invert"], "invert");
-  for (auto it = e.begin(); it != e.end(); ++it) {
-    bool known = false;
-    for (auto k : kFields) known = known || k == it.key();
-    if (!known) warnings.push_back(where + ": unknown field \"" + it.key() + "\" ignored");
-  }
+  for (auto it = e.begin(); it != e.end(); ++it)
+    if (!f::is_one_of(it.key(), kFields)) warnings.push_back(where + ": unknown field \"" + it.key() + "\" ignored");
   return a;
 }
 

@@ -2,6 +2,7 @@
 // Field readers shared by the input map (content/input.json) and the
 // scripted timeline. Each throws std::runtime_error with a short message
 // ("unknown key \"Shiftt\""); the caller prefixes where the field was.
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -71,14 +72,22 @@ inline Vector2 vector2(const json& v, std::string_view field) {
   return {v[0].get<float>(), v[1].get<float>()};
 }
 
+inline bool is_one_of(std::string_view name, std::span<const std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// "a, b, c".
+inline std::string joined(std::span<const std::string_view> names) {
+  std::string list;
+  for (auto n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+  return list;
+}
+
 /// The name of `v` when it is one of `allowed`; otherwise fails listing them.
 inline std::string one_of(const json& v, std::string_view field, std::span<const std::string_view> allowed) {
   std::string s = v.is_string() ? v.get<std::string>() : v.dump();
-  for (auto a : allowed)
-    if (a == s) return s;
-  std::string list;
-  for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-  fail("unknown " + std::string(field) + " \"" + s + "\" (known: " + list + ")");
+  if (is_one_of(s, allowed)) return s;
+  fail("unknown " + std::string(field) + " \"" + s + "\" (known: " + joined(allowed) + ")");
 }
 
 }  // namespace engine::input_fields

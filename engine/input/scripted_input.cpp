@@ -48,14 +48,11 @@ using Event = ScriptedInput::Event;
 
 constexpr std::array<std::string_view, 9> kActions = {"press",      "release", "tap",   "axis",       "mouse",
                                                       "mouse_move", "scroll",  "touch", "controllers"};
+// In TouchPhase's order, so a name's index is its phase.
 constexpr std::array<std::string_view, 5> kPhases = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
 
 TouchPhase phase_from(const std::string& s) {
-  if (s == "Began") return TouchPhase::Began;
-  if (s == "Moved") return TouchPhase::Moved;
-  if (s == "Stationary") return TouchPhase::Stationary;
-  if (s == "Ended") return TouchPhase::Ended;
-  return TouchPhase::Canceled;
+  return static_cast<TouchPhase>(std::find(kPhases.begin(), kPhases.end(), s) - kPhases.begin());
 }
 
 void read_when(const f::json& e, Event& ev) {
@@ -93,11 +90,7 @@ Event parse_event(const f::json& e) {
     if (!action.empty()) f::fail("has two actions, \"" + action + "\" and \"" + std::string(a) + "\"");
     action = std::string(a);
   }
-  if (action.empty()) {
-    std::string list;
-    for (auto a : kActions) list += (list.empty() ? "" : ", ") + std::string(a);
-    f::fail("has no action (expected one of " + list + ")");
-  }
+  if (action.empty()) f::fail("has no action (expected one of " + f::joined(kActions) + ")");
   const auto& v = e[action];
   if (action == "press" || action == "release" || action == "tap") {
     ev.kind = action == "press" ? Event::Kind::press : action == "release" ? Event::Kind::release : Event::Kind::tap;
@@ -133,8 +126,7 @@ Event parse_event(const f::json& e) {
   auto extras = extra_fields(ev.kind);
   for (auto it = e.begin(); it != e.end(); ++it) {
     const std::string& k = it.key();
-    bool ok = k == action || k == "frame" || k == "time" || k == "comment";
-    for (auto x : extras) ok = ok || k == x;
+    bool ok = k == action || k == "frame" || k == "time" || k == "comment" || f::is_one_of(k, extras);
     if (!ok) f::fail("unexpected field \"" + k + "\" for \"" + action + "\"");
   }
   return ev;
@@ -182,13 +174,9 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
   s.done.resize(events_.size(), false);
 
   // What lasted only one frame ends now.
-  for (Key k : s.tapped) s.held.erase(std::remove(s.held.begin(), s.held.end(), k), s.held.end());
+  for (Key k : s.tapped) std::erase(s.held, k);
   s.tapped.clear();
-  s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
-                                 [](const Touch& t) {
-                                   return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                 }),
-                  s.touches.end());
+  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : s.touches) {
     t.phase = TouchPhase::Stationary;
     t.delta_position = {};
@@ -209,7 +197,7 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
         if (e.kind == Event::Kind::tap) s.tapped.push_back(e.key);
         break;
       case Event::Kind::release:
-        s.held.erase(std::remove(s.held.begin(), s.held.end(), e.key), s.held.end());
+        std::erase(s.held, e.key);
         break;
       case Event::Kind::axis: set_axis(s.axes, e.name, e.value); break;
       case Event::Kind::mouse: s.mouse = e.position; break;

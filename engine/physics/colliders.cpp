@@ -176,24 +176,24 @@ Vector3 Rigidbody::world_center_of_mass() const {
   return t.position() + t.rotation() * center_of_mass_;
 }
 
-void Rigidbody::add_force(Vector3 force, ForceMode mode) {
+namespace {
+/// Adds to a body's inputs for the next step: force and acceleration last the
+/// step (`over_step`), impulse and velocity change act at once (`at_once`);
+/// the acceleration-like modes scale by mass.
+void accumulate(Vector3 amount, ForceMode mode, float mass, Vector3& over_step, Vector3& at_once) {
   switch (mode) {
-    case ForceMode::force: force_ += force; break;
-    case ForceMode::acceleration: force_ += force * mass; break;
-    case ForceMode::impulse: impulse_ += force; break;
-    case ForceMode::velocity_change: impulse_ += force * mass; break;
+    case ForceMode::force: over_step += amount; break;
+    case ForceMode::acceleration: over_step += amount * mass; break;
+    case ForceMode::impulse: at_once += amount; break;
+    case ForceMode::velocity_change: at_once += amount * mass; break;
   }
 }
+}  // namespace
 
-void Rigidbody::add_torque(Vector3 torque, ForceMode mode) {
-  // Acceleration-like modes scale by mass only: a uniform body of unit inertia.
-  switch (mode) {
-    case ForceMode::force: torque_ += torque; break;
-    case ForceMode::acceleration: torque_ += torque * mass; break;
-    case ForceMode::impulse: torque_impulse_ += torque; break;
-    case ForceMode::velocity_change: torque_impulse_ += torque * mass; break;
-  }
-}
+void Rigidbody::add_force(Vector3 force, ForceMode mode) { accumulate(force, mode, mass, force_, impulse_); }
+
+// Torque scales by mass only: a uniform body of unit inertia.
+void Rigidbody::add_torque(Vector3 torque, ForceMode mode) { accumulate(torque, mode, mass, torque_, torque_impulse_); }
 
 void Rigidbody::move_position(Vector3 position) {
   target_position_ = position;

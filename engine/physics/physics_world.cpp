@@ -35,6 +35,18 @@ float repaired_mass(const Rigidbody& rb) {
   return std::isfinite(rb.mass) ? 1e-7f : 1.0f;
 }
 
+/// Sets the body's mass with the matching inertia: the compound's, or a small
+/// uniform one for a body without colliders; a kinematic body (mass 0) has none.
+void set_mass(Body& b, float mass) {
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) {
+    if (b.children.empty()) inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
+    else b.compound->calculateLocalInertia(mass, inertia);
+  }
+  b.rigid->setMassProps(mass, inertia);
+  b.rigid->updateInertiaTensor();
+}
+
 /// Bullet's damping factor d (velocity *= (1 - d)^dt) that slows a body by
 /// drag × dt per step of dt seconds.
 float damping_for(float drag, float dt) {
@@ -290,14 +302,7 @@ void Impl::rebuild_body(Body& b) {
   // Mass and motion type.
   b.kinematic = rb.is_kinematic;
   b.mass = repaired_mass(rb);
-  const float mass = b.kinematic ? 0.0f : b.mass;
-  btVector3 inertia(0, 0, 0);
-  if (!b.kinematic) {
-    if (b.children.empty()) inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
-    else b.compound->calculateLocalInertia(mass, inertia);
-  }
-  r.setMassProps(mass, inertia);
-  r.updateInertiaTensor();
+  set_mass(b, b.kinematic ? 0.0f : b.mass);
   int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   r.setCollisionFlags(flags);
@@ -328,10 +333,7 @@ void Impl::apply_body_settings(Body& b) {
   }
   const float mass = repaired_mass(rb);
   if (!b.kinematic && mass != b.mass) {
-    btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
-    if (!b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
-    r.setMassProps(mass, inertia);
-    r.updateInertiaTensor();
+    set_mass(b, mass);
     b.mass = mass;
     b.gravity = !rb.use_gravity;  // gravity is stored as a force: refresh it
   }
@@ -618,10 +620,11 @@ Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::set_gravity(Vector3 g) {
   impl_->gravity = g;
-  for (auto& b : impl_->bodies)
-    if (b) b->gravity = !b->rb->use_gravity;  // re-applied before the next step
-  for (auto& b : impl_->bodies)
-    if (b) impl_->apply_body_settings(*b);
+  for (auto& b : impl_->bodies) {
+    if (!b) continue;
+    b->gravity = !b->rb->use_gravity;  // marks it stale, so the next line applies the new value
+    impl_->apply_body_settings(*b);
+  }
 }
 
 void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {

@@ -12,8 +12,6 @@ namespace engine::physics_detail {
 
 namespace {
 
-bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 /// Clips the ray's [0, max_distance] to a box; false when it misses it.
 bool clip(Vector3 origin, Vector3 dir, float max_distance, const btVector3& lo, const btVector3& hi, float& t0,
           float& t1) {

@@ -28,7 +28,7 @@ Vector3 repaired(Vector3 v, const char* what, std::string& problem) {
 }
 
 Vector3 finite_or_zero(Vector3 v, const char* what, std::string& problem) {
-  if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return v;
+  if (finite(v)) return v;
   if (problem.empty()) problem = std::string(what) + " is not finite";
   return {};
 }
@@ -109,7 +109,7 @@ BuiltShape build_terrain(const TerrainCollider& t, Vector3 scale, std::string& p
 
 BuiltShape build_shape(const Collider& c, const Collider::Shape& s, Vector3 scale, std::string& problem) {
   using Kind = Collider::Shape::Kind;
-  if (!(std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z))) {
+  if (!finite(scale)) {
     problem = "the object's scale is not finite";
     scale = Vector3::one();
   }

@@ -7,9 +7,6 @@
 
 namespace engine {
 
-std::filesystem::path Prefs::data_dir() { return engine::data_dir(); }
-void Prefs::set_data_dir(std::filesystem::path dir) { engine::set_data_dir(std::move(dir)); }
-
 std::filesystem::path Prefs::default_file() {
   // The --data-dir flag wins over the environment.
   if (!detail::data_dir_override().empty()) return data_dir() / "prefs.json";

@@ -40,11 +40,6 @@ class Prefs : public Service {
   /// The default file: <data dir>/prefs.json when --data-dir is given, else
   /// $TALONFELL_PREFS, else <data dir>/prefs.json.
   static std::filesystem::path default_file();
-  /// The user's data folder: $TALONFELL_DATA_DIR, else $XDG_DATA_HOME/talonfell,
-  /// else ~/.local/share/talonfell.
-  static std::filesystem::path data_dir();
-  /// Overrides the data folder for this process (the --data-dir flag).
-  static void set_data_dir(std::filesystem::path dir);
 
  private:
   void load();

@@ -1,8 +1,7 @@
 #include "engine/platform/resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/scene/content.h"
@@ -85,16 +84,13 @@ std::vector<std::string> Resources::names() {
 Resources::Loaded Resources::load_as(std::string_view name, const ResourceType* want) const {
   const std::filesystem::path file = file_of(name);
   const std::string where = "resource " + in_quotes(name) + " (" + file.string() + ")";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ResourceError(ResourceError::Kind::missing, where + ": no such file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(ss.str());
-  } catch (const std::exception& e) {
-    throw ResourceError(ResourceError::Kind::malformed, where + ": malformed JSON: " + e.what());
-  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw ResourceError(ResourceError::Kind::missing, where + ": no such file");
+  std::string error;  // names the file and what is wrong with it
+  std::optional<nlohmann::json> read = content::read_json(file, &error);
+  if (!read) throw ResourceError(ResourceError::Kind::malformed, "resource " + in_quotes(name) + ": " + error);
+  const nlohmann::json& j = *read;
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string() || !j.contains("data"))
     throw ResourceError(ResourceError::Kind::wrong_shape,
                         where + ": expected an object {\"type\": \"<type name>\", \"data\": ...}");

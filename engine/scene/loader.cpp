@@ -121,9 +121,31 @@ GameObject* Loader::build_template(const std::string& template_name, Transform* 
   return instantiate_template(template_name, parent, *contexts_.back(), template_name);
 }
 
-const json* Loader::template_json(const std::string& name, FileContext& ctx) {
-  auto it = template_cache_.find(name);
-  if (it != template_cache_.end()) return &it->second;
+namespace {
+// Parsed templates, kept across loaders: the spawner instantiates at run time
+// and must not read and parse a file per animal. Keyed by full path and
+// checked against the file's time, so a changed or different content folder
+// is read afresh.
+struct CachedTemplate {
+  std::filesystem::file_time_type written;
+  std::uintmax_t size = 0;
+  std::shared_ptr<const json> root;
+};
+std::map<std::filesystem::path, CachedTemplate>& template_cache() {
+  static std::map<std::filesystem::path, CachedTemplate> cache;
+  return cache;
+}
+}  // namespace
+
+std::shared_ptr<const json> Loader::template_json(const std::string& name, FileContext& ctx) {
+  std::filesystem::path full = content::dir() / template_file(name);
+  std::error_code ec;
+  auto written = std::filesystem::last_write_time(full, ec);
+  std::uintmax_t size = ec ? 0 : std::filesystem::file_size(full, ec);
+  auto& cache = template_cache();
+  if (!ec)
+    if (auto it = cache.find(full); it != cache.end() && it->second.written == written && it->second.size == size)
+      return it->second.root;
   std::string err;
   auto j = content::read_json(template_file(name), &err);
   if (!j) {
@@ -135,7 +157,9 @@ const json* Loader::template_json(const std::string& name, FileContext& ctx) {
     fail(template_file(name), "", "", "a template is an object node (or {\"root\": node})");
     return nullptr;
   }
-  return &(template_cache_[name] = std::move(root));
+  auto shared = std::make_shared<const json>(std::move(root));
+  if (!ec) cache[full] = {written, size, shared};
+  return shared;
 }
 
 GameObject* Loader::instantiate_template(const std::string& name, Transform* parent, FileContext& outer,
@@ -150,13 +174,12 @@ GameObject* Loader::instantiate_template(const std::string& name, Transform* par
   }
   outer.current_object = where;
   outer.current_field.clear();
-  const json* node = template_json(name, outer);
+  std::shared_ptr<const json> node = template_json(name, outer);
   if (!node) return nullptr;
-  json copy = *node;  // the cache may rehash while nested templates load
   template_stack_.push_back(name);
   contexts_.push_back(std::make_unique<FileContext>(*this, template_file(name), nullptr));
   FileContext& ctx = *contexts_.back();
-  GameObject* o = build_node(copy, parent, ctx, "");
+  GameObject* o = build_node(*node, parent, ctx, "");
   template_stack_.pop_back();
   return o;
 }
@@ -218,7 +241,7 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
             "a layer 0..31"))
     o.set_layer(node["layer"]);
   if (node.contains("active") && check("active", node["active"].is_boolean(), "true or false"))
-    o.active_self_ = node["active"].get<bool>();
+    o.set_active(node["active"].get<bool>());  // not created yet: only the flags and the tag index move
   auto vec = [&](const char* key, Vector3& out) {
     if (!node.contains(key)) return false;
     const json& v = node[key];
@@ -231,25 +254,6 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
   if (vec("position", v)) o.transform().set_local_position(v);
   if (vec("rotation", v)) o.transform().set_local_rotation(Quaternion::euler(v));
   if (vec("scale", v)) o.transform().set_local_scale(v);
-  // The active flag may have changed: recompute from the parent.
-  {
-    Transform* p = o.transform().parent();
-    bool now = o.active_self_ && (!p || p->game_object().active_in_hierarchy());
-    if (now != o.active_in_hierarchy_) {
-      o.active_in_hierarchy_ = now;
-      world_.on_tag_changed(o, o.tag());  // refresh the tag index's active set
-      std::vector<Transform*> stack(o.transform().children().begin(), o.transform().children().end());
-      while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        GameObject& c = t->game_object();
-        Transform* cp = t->parent();
-        c.active_in_hierarchy_ = c.active_self_ && cp->game_object().active_in_hierarchy_;
-        world_.on_tag_changed(c, c.tag());
-        for (Transform* k : t->children()) stack.push_back(k);
-      }
-    }
-  }
   if (node.contains("components")) {
     if (check("components", node["components"].is_array(), "a list of components"))
       apply_components(o, node["components"], ctx);

@@ -47,7 +47,7 @@ class Loader {
   void apply_components(GameObject& o, const json& list, FileContext& ctx);
   GameObject* instantiate_template(const std::string& name, Transform* parent, FileContext& outer,
                                    const std::string& where);
-  const json* template_json(const std::string& name, FileContext& ctx);
+  std::shared_ptr<const json> template_json(const std::string& name, FileContext& ctx);
   void fail(const std::string& file, const std::string& path, const std::string& field, const std::string& msg);
 
   World& world_;
@@ -55,7 +55,6 @@ class Loader {
   std::vector<GameObject*> created_;
   std::deque<std::unique_ptr<FileContext>> contexts_;
   std::vector<std::string> template_stack_;
-  std::map<std::string, json> template_cache_;
   std::vector<GameObject*> scene_roots_;
   std::vector<std::function<void()>> deferred_;
   std::map<const void*, int> claims_;

@@ -1,7 +1,5 @@
 #include "engine/ui/rich_text.h"
 
-#include "engine/core/text.h"
-
 #include <cctype>
 
 namespace engine {
@@ -106,7 +104,5 @@ std::vector<TextRun> parse_rich_text(std::string_view markup, Color base) {
   append(runs, markup.substr(text_start), style, base);
   return runs;
 }
-
-std::string sanitize_utf8(std::string_view s) { return text::utf8_sanitize(s); }
 
 }  // namespace engine

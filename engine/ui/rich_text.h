@@ -32,8 +32,4 @@ std::vector<TextRun> parse_rich_text(std::string_view markup, Color base);
 /// #RRGGBB / #RRGGBBAA.
 std::optional<Color> rich_text_color(std::string_view name);
 
-/// The string with every ill-formed UTF-8 sequence replaced by U+FFFD, so a
-/// text from outside the game never carries broken bytes to the renderer.
-std::string sanitize_utf8(std::string_view s);
-
 }  // namespace engine

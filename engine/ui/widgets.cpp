@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/text.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -197,12 +198,12 @@ void Text::reflect(TypeBuilder<Text>& t) {
 TALONFELL_COMPONENT(Text);
 
 void Text::set_text(std::string markup) {
-  text_ = sanitize_utf8(markup);
+  text_ = text::utf8_sanitize(markup);
   plain_ = false;
 }
 
 void Text::set_plain_text(std::string s) {
-  text_ = sanitize_utf8(s);
+  text_ = text::utf8_sanitize(s);
   plain_ = true;
 }
 

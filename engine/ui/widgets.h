@@ -161,7 +161,8 @@ class Text : public Component {
 
   static void reflect(TypeBuilder<Text>& t);
 
-  /// The string last set, as set.
+  /// The string last set, with every ill-formed UTF-8 sequence replaced by
+  /// U+FFFD, so a text from outside never carries broken bytes to the renderer.
   const std::string& text() const { return text_; }
   /// Sets markup: with rich_text on, tags style the runs.
   void set_text(std::string markup);

@@ -37,7 +37,7 @@ void DamageController::start() {
   if (PlayerAnimator) animatorState = PlayerAnimator->current_state_info(0);
   attackTime = scene_time();  // no blow lands in the first damageInterval of the scene
   MyScoreController = game_object().get_component<ScoreController>();
-  if (!Water) Water = world().find_with_tag("Water");
+  play::fill_from_tag(world(), Water, "Water");
 }
 
 // --- per frame ------------------------------------------------------------------
@@ -51,7 +51,7 @@ void DamageController::update() {
     IncreaseHealth();
   }
   if (InWater && TakeWaterDamage && !GameOver) TakeDamage(TakeDamageAmount);
-  if (!Water) Water = world().find_with_tag("Ground");
+  play::fill_from_tag(world(), Water, "Ground");
   // With neither water nor ground in the scene the player is never in water.
   InWater = Water && Water->transform().position().y - transform().position().y > WaterDepth;
 }
@@ -75,9 +75,7 @@ void DamageController::GiveDamage(float distance) {
   if (now - attackTime <= damageInterval) return;
   if (player_state_is_normal()) return;
   const engine::Vector3 here = transform().position();
-  AIHealthBars.clear();
-  for (engine::GameObject* herbivore : world().find_all_with_tag("Herbavore")) {
-    AIHealthBars.emplace_back(herbivore);
+  for (engine::GameObject* herbivore : play::find_all_kept(world(), "Herbavore", AIHealthBars)) {
     if (!(engine::distance(herbivore->transform().position(), here) < distance)) continue;
     engine::ProgressBar* bar = play::spawned_bar(*herbivore);
     if (!bar) continue;
@@ -110,7 +108,7 @@ void DamageController::IncreaseHealth() {
 // --- helpers --------------------------------------------------------------------
 
 engine::ProgressBar* DamageController::health_bar() {
-  if (!HealthBar) HealthBar = play::component_with_tag<engine::ProgressBar>(world(), "HealthBar");
+  play::fill_from_tag(world(), HealthBar, "HealthBar");
   return &*HealthBar;
 }
 
@@ -131,7 +129,7 @@ void WaterController::reflect(engine::TypeBuilder<WaterController>& t) {
 
 void WaterController::start() {
   if (!MyDamageController) MyDamageController = game_object().get_component<DamageController>();
-  if (!Water) Water = world().find_with_tag("Water");
+  play::fill_from_tag(world(), Water, "Water");
   if (!game_object().get_component<engine::Rigidbody>()) game_object().add_component<engine::Rigidbody>();
   if (!game_object().get_component<engine::BoxCollider>()) game_object().add_component<engine::BoxCollider>();
 }

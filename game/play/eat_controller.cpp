@@ -14,13 +14,6 @@ namespace {
 
 bool is_water(const engine::Collider& other) { return other.game_object().compare_tag("Water"); }
 
-/// Fills an empty button link from its tag; true when it was empty.
-bool fill_button(engine::World& w, engine::Ref<engine::Button>& button, const char* tag) {
-  if (button) return false;
-  button = play::component_with_tag<engine::Button>(w, tag);
-  return true;
-}
-
 /// Hides the eat button and shows the drink button, or the other way round.
 void show_drink_for_eat(const engine::Ref<engine::Button>& eat, const engine::Ref<engine::Button>& drink,
                         bool drink_shown) {
@@ -44,15 +37,14 @@ void EatController::reflect(engine::TypeBuilder<EatController>& t) {
 }
 
 void EatController::start() {
-  Meats.clear();
-  for (engine::GameObject* meat : world().find_all_with_tag("Meat")) Meats.emplace_back(meat);
-  fill_button(world(), EatButton, "EatButton");
-  fill_button(world(), DrinkButton, "DrinkButton");
+  play::find_all_kept(world(), "Meat", Meats);
+  play::fill_from_tag(world(), EatButton, "EatButton");
+  play::fill_from_tag(world(), DrinkButton, "DrinkButton");
 }
 
 void EatController::update() {
   if (ptera && ptera->Fly) return;  // in flight the eat button keeps its state
-  if (fill_button(world(), EatButton, "EatButton")) return;
+  if (play::fill_from_tag(world(), EatButton, "EatButton")) return;
   if (drinking) return;
   play::set_shown(EatButton, something_edible_near());
 }
@@ -62,14 +54,9 @@ bool EatController::something_edible_near() {
   auto near = [&](const engine::GameObject& o) {
     return engine::distance(o.transform().position(), here) < kEatReach;
   };
-  Meats.clear();
-  for (engine::GameObject* meat : world().find_all_with_tag("Meat")) {
-    Meats.emplace_back(meat);
+  for (engine::GameObject* meat : play::find_all_kept(world(), "Meat", Meats))
     if (MeatHandler::is_shown(*meat) && near(*meat)) return true;
-  }
-  Meats.clear();
-  for (engine::GameObject* herbivore : world().find_all_with_tag("Herbavore")) {
-    Meats.emplace_back(herbivore);
+  for (engine::GameObject* herbivore : play::find_all_kept(world(), "Herbavore", Meats)) {
     if (!near(*herbivore)) continue;
     if (engine::ProgressBar* bar = play::spawned_bar(*herbivore); bar && bar->value() <= 0.0f) return true;
   }
@@ -111,10 +98,10 @@ void DrinkController::reflect(engine::TypeBuilder<DrinkController>& t) {
 }
 
 void DrinkController::start() {
-  if (!fill_button(world(), DrinkButton, "DrinkButton")) play::set_shown(DrinkButton, false);
+  if (!play::fill_from_tag(world(), DrinkButton, "DrinkButton")) play::set_shown(DrinkButton, false);
 }
 
-void DrinkController::update() { fill_button(world(), DrinkButton, "DrinkButton"); }
+void DrinkController::update() { play::fill_from_tag(world(), DrinkButton, "DrinkButton"); }
 
 void DrinkController::on_trigger_enter(engine::Collider& other) {
   if (is_water(other)) show_drink_for_eat(EatButton, DrinkButton, true);

@@ -1,10 +1,12 @@
 #pragma once
-// Lookups the play-scene components share: components on tagged objects, the
-// bar the bar kit spawned for an animal, and showing or hiding an on-screen
-// control.
+// Lookups the play-scene components share: components on tagged objects,
+// links filled from a tag, searches kept in a list, the bar the bar kit
+// spawned for an animal, and showing or hiding an on-screen control.
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -18,6 +20,26 @@ template <class T>
 T* component_with_tag(engine::World& world, std::string_view tag) {
   engine::GameObject* o = world.find_with_tag(tag);
   return o ? o->get_component<T>() : nullptr;
+}
+
+/// Fills an empty (or dead) link from the first active object tagged `tag`:
+/// the object itself for an object link, else its T. True when the link was
+/// empty, whether or not the lookup found anything.
+template <class T>
+bool fill_from_tag(engine::World& world, engine::Ref<T>& link, std::string_view tag) {
+  if (link) return false;
+  if constexpr (std::is_same_v<T, engine::GameObject>) link = world.find_with_tag(tag);
+  else link = component_with_tag<T>(world, tag);
+  return true;
+}
+
+/// Every active object tagged `tag`; the list `kept` is replaced by them, as
+/// the record of the last search.
+inline std::vector<engine::GameObject*> find_all_kept(engine::World& world, std::string_view tag,
+                                                      std::vector<engine::Ref<engine::GameObject>>& kept) {
+  std::vector<engine::GameObject*> found = world.find_all_with_tag(tag);
+  kept.assign(found.begin(), found.end());
+  return found;
 }
 
 /// The bar the bar kit spawned for an animal; nullptr when it has none.

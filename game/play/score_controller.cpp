@@ -31,7 +31,7 @@ void ScoreController::UpdateScore(int amount) {
 }
 
 engine::Text* ScoreController::score_text() {
-  if (!ScoreText) ScoreText = play::component_with_tag<engine::Text>(world(), "ScoreText");
+  play::fill_from_tag(world(), ScoreText, "ScoreText");
   return ScoreText.get();
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +12,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "run_talonfell.h"
 
 namespace {
 
@@ -49,14 +50,12 @@ class HeadlessRun {
     fs::create_directories(dir_);
     std::ofstream(dir_ / "prefs.json") << json{{"Dino", m.dino}}.dump();
     std::ofstream(dir_ / "input.json") << timeline.dump();
-    const std::string cmd = std::string("'") + TALONFELL_EXE + "' --headless --content-dir '" + TALONFELL_CONTENT_DIR +
-                            "' --scene " + m.scene + " --frames " + std::to_string(frames) + " --seed 7" +
-                            " --data-dir '" + dir_.string() + "' --input '" + (dir_ / "input.json").string() +
-                            "' --dump-scene '" + (dir_ / "dump.json").string() + "' --log-file '" +
-                            (dir_ / "log.txt").string() + "' > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-    status_ = std::system(cmd.c_str());
-    std::ifstream d(dir_ / "dump.json");
-    if (d) dump_ = json::parse(d, nullptr, false);
+    e2e::RunResult r = e2e::run_talonfell(
+        {"--headless", "--scene", m.scene, "--frames", std::to_string(frames), "--seed", "7", "--data-dir",
+         dir_.string(), "--input", (dir_ / "input.json").string(), "--log-file", (dir_ / "log.txt").string()},
+        dir_ / "dump.json");
+    status_ = r.exit_code;
+    dump_ = std::move(r.dump);
     std::ifstream p(dir_ / "prefs.json");
     if (p) prefs_ = json::parse(p, nullptr, false);
     std::ifstream l(dir_ / "log.txt");
@@ -74,16 +73,10 @@ class HeadlessRun {
     for (auto& l : log_) n += l == line;
     return n;
   }
-  const json* object(const std::string& path) const {
-    for (auto& o : dump_["objects"])
-      if (o["path"] == path) return &o;
-    return nullptr;
-  }
+  const json* object(const std::string& path) const { return e2e::find_object(dump_, path); }
   const json* fields(const std::string& path, const std::string& type) const {
-    if (const json* o = object(path))
-      for (auto& c : (*o)["components"])
-        if (c["type"] == type) return &c["fields"];
-    return nullptr;
+    const json* o = object(path);
+    return o ? e2e::find_fields(*o, type) : nullptr;
   }
   std::string where() const { return dir_.string(); }
 

@@ -2,6 +2,7 @@
 // Private to the physics module: the Bullet world behind PhysicsWorld and the
 // records that tie each registered collider and body to its Bullet objects.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ inline Vector3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion to_bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform pose_of(const Transform& t) { return btTransform(to_bt(t.rotation()), to_bt(t.position())); }
+inline bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// Which record a Bullet object's user pointer points at.
 enum class Tag : int { proxy = 1, body = 2 };

@@ -115,9 +115,7 @@ void SpeciesController::PlayerMovement(float moveX, float moveY) {
   if (m.dead_ignores_calls && Die) return;
   if (m.logs_calls) engine::log::info("PlayerMovement");
   if (moveY >= -kDeadZone && moveX >= -kDeadZone && moveX <= kDeadZone && moveY <= kDeadZone) {
-    CurrentKey = DinoKey::None;
-    Forward = Backwards = Left = Right = false;
-    if (m.dead_zone_clears_run) Run = false;
+    halt(m.dead_zone_clears_run);
   } else if (moveY > kDeadZone) {
     CurrentKey = DinoKey::W;
     Forward = true;
@@ -320,22 +318,9 @@ void SpeciesController::RemoveAfterSeconds(float seconds, Ref<GameObject> obj) {
   if (hide_routine_ == 0) pending_hides_.clear();  // an inactive controller runs no routine
 }
 
-namespace {
-// Resumes the routine once the scene time reaches `wake_time` (seconds).
-struct WaitUntil {
-  double wake_time;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(engine::Routine::Handle h) const noexcept {
-    h.promise().wait = engine::Routine::promise_type::Wait::seconds;
-    h.promise().wake_time = wake_time;
-  }
-  void await_resume() const noexcept {}
-};
-}  // namespace
-
 engine::Routine SpeciesController::hide_pending_objects() {
   while (!pending_hides_.empty()) {
-    co_await WaitUntil{pending_hides_.front().first};
+    co_await engine::wait_until(pending_hides_.front().first);
     const double now = world().time().time;
     while (!pending_hides_.empty() && pending_hides_.front().first <= now) {
       if (GameObject* o = pending_hides_.front().second.get()) o->set_active(false);
@@ -355,15 +340,13 @@ void SpeciesController::on_disable() {
 void SpeciesController::FindPlayerComponents() {
   engine::World& w = world();
   if (w.scenes().active_scene().name == kSafariScene) Safari = true;
-  if (!Player) Player = Ref<GameObject>(w.find_with_tag("Player"));
-  if (IsAI && !AIHealthBar)
-    if (ProgressBar* own = play::spawned_bar(game_object())) AIHealthBar = Ref<ProgressBar>(own);
-  if (!HealthBar) HealthBar = Ref<ProgressBar>(play::component_with_tag<ProgressBar>(w, "HealthBar"));
-  if (!PlayerDamageController && Player)
-    PlayerDamageController = Ref<DamageController>(Player->get_component<DamageController>());
+  play::fill_from_tag(w, Player, "Player");
+  if (IsAI && !AIHealthBar) AIHealthBar = play::spawned_bar(game_object());
+  play::fill_from_tag(w, HealthBar, "HealthBar");
+  if (!PlayerDamageController && Player) PlayerDamageController = Player->get_component<DamageController>();
   if (!Safari) {
-    MySceneController = Ref<SceneController>(play::component_with_tag<SceneController>(w, "SceneController"));
-    MeatContainer = Ref<GameObject>(w.find_with_tag("MeatContainer"));
+    MySceneController = play::component_with_tag<SceneController>(w, "SceneController");
+    MeatContainer = w.find_with_tag("MeatContainer");
   }
 }
 
@@ -378,7 +361,7 @@ void SpeciesController::AIMove() {
   const float moveY = world().random().range(0.0f, kWanderForward);
   if (d.eat_first && eat_steps()) return;
   if (d.lookup_every_frame) FindPlayerComponents();
-  if (d.finds_player_first && !Player) Player = Ref<GameObject>(world().find_with_tag("Player"));
+  if (d.finds_player_first) play::fill_from_tag(world(), Player, "Player");
   if (!Safari) {
     FindPlayerComponents();
     // An animal without its own bar never dies of it (and counts as unhurt).
@@ -418,8 +401,7 @@ SpeciesController::Engagement SpeciesController::engage() {
   }
   if (d.far_turns) {
     rotatePositive = true;
-    MySceneController =
-        Ref<SceneController>(play::component_with_tag<SceneController>(world(), "SceneController"));
+    MySceneController = play::component_with_tag<SceneController>(world(), "SceneController");
   }
   return Engagement::go_on;
 }
@@ -468,9 +450,13 @@ void SpeciesController::stop_moving() {
     PlayerMovement(0.0f, 0.0f);
     return;
   }
+  halt(d.stop == StopRule::clears_run);
+}
+
+void SpeciesController::halt(bool clear_run) {
   CurrentKey = DinoKey::None;
   Forward = Backwards = Left = Right = false;
-  if (d.stop == StopRule::clears_run) Run = false;
+  if (clear_run) Run = false;
 }
 
 // Turns to the player's heading only: the look rotation without its x and z

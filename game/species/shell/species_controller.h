@@ -192,6 +192,8 @@ class SpeciesController : public engine::Component {
   bool eat_steps();
   void wander(float moveY);
   void stop_moving();
+  /// No movement key and no movement flag; Run too when `clear_run`.
+  void halt(bool clear_run);
   void face_player();
   void drop_meat();
   /// The joystick kit's broadcast delivery, registered as "GetPlayerAxes".

@@ -8,6 +8,7 @@
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/engine/temp_content.h"
 
 namespace physics_test {
 namespace {
@@ -17,18 +18,8 @@ namespace fs = std::filesystem;
 /// A content folder of its own for one test, removed afterwards.
 class ContentFolder : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("tf_physics_content_" + std::to_string(::getpid()));
-  fs::path previous = content::dir();
-
-  void write(const std::string& relative, const std::string& text) {
-    fs::create_directories((dir / relative).parent_path());
-    std::ofstream(dir / relative) << text;
-  }
-  void SetUp() override { content::set_dir(dir); }
-  void TearDown() override {
-    content::set_dir(previous);
-    fs::remove_all(dir);
-  }
+  void write(const std::string& relative, const std::string& text) { content_.write(relative, text); }
+  engine::test::TempContent content_;
 };
 
 TEST_F(ContentFolder, SceneFieldsAndSettingsReachThePhysics) {

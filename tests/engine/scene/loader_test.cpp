@@ -10,6 +10,7 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/engine/temp_content.h"
 
 namespace engine {
 namespace {
@@ -47,27 +48,13 @@ TALONFELL_COMPONENT(Linker);
 
 class ContentFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tf_loader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "scenes");
-    std::filesystem::create_directories(dir_ / "templates");
-    old_ = content::dir();
-    content::set_dir(dir_);
-  }
-  void TearDown() override {
-    content::set_dir(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  void write(const std::string& rel, const std::string& text) { content_.write(rel, text); }
   std::vector<std::string> fault_texts(const std::vector<ContentError>& errs) {
     std::vector<std::string> out;
     for (auto& e : errs) out.push_back(e.to_string());
     return out;
   }
-  std::filesystem::path dir_, old_;
+  test::TempContent content_;
   World world;
 };
 

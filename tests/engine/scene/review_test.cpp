@@ -11,6 +11,7 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/engine/temp_content.h"
 
 namespace engine {
 namespace {
@@ -28,28 +29,17 @@ TALONFELL_COMPONENT(ReviewLinker);
 class ReviewContent : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tf_review_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "scenes");
-    std::filesystem::create_directories(dir_ / "templates");
-    old_ = content::dir();
-    content::set_dir(dir_);
     // A template whose root links its first child; scenes override the link.
     write("templates/Pack.json", R"({"name": "Pack",
       "components": [{"type": "ReviewLinker", "Target": "Child", "Slots": ["Child"]}],
       "children": [{"name": "Child"}, {"name": "Other"}]})");
   }
-  void TearDown() override {
-    content::set_dir(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  void write(const std::string& rel, const std::string& text) { content_.write(rel, text); }
   ReviewLinker* linker() {
     GameObject* pack = world.find("Pack");
     return pack ? pack->get_component<ReviewLinker>() : nullptr;
   }
-  std::filesystem::path dir_, old_;
+  test::TempContent content_;
   World world;
 };
 

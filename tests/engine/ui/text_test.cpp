@@ -2,6 +2,7 @@
 // the image's fill.
 #include <gtest/gtest.h>
 
+#include "engine/core/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine::test {
@@ -83,7 +84,7 @@ TEST_F(Texts, BrokenUtf8FromOutsideIsRepaired) {
   for (const Case& c : cases) {
     t.set_plain_text(c.in);
     EXPECT_EQ(t.text(), c.out);
-    EXPECT_EQ(sanitize_utf8(c.in), c.out);
+    EXPECT_EQ(text::utf8_sanitize(c.in), c.out);
   }
 }
 

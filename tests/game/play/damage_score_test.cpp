@@ -34,9 +34,7 @@ struct Player {
   }
   /// A plant-eater with a bar of the bar kit, `units` of 1000 left.
   engine::GameObject& herbivore(engine::Vector3 at, int units = 1000) {
-    engine::GameObject& o = w.make("Herbivore", nullptr, "Herbavore");
-    o.transform().set_position(at);
-    o.add_component<engine::BarSpawner>().set_bar_template({"PlayAIBar"});
+    engine::GameObject& o = w.herbivore(at);
     herbivores.push_back({&o, units});
     return o;
   }
@@ -46,9 +44,7 @@ struct Player {
     w.frame();  // starts: the bars are spawned, attackTime is taken
     for (auto& [o, units] : herbivores) bar_of(*o).set_current_value(units);
   }
-  static engine::ProgressBar& bar_of(engine::GameObject& o) {
-    return *o.get_component<engine::BarSpawner>()->bar();
-  }
+  static engine::ProgressBar& bar_of(engine::GameObject& o) { return PlayWorld::spawned_bar(o); }
   /// Sets the animation state (0 idle "Normal", 1 eating) and lets it apply.
   void state(int s) {
     animator->set_integer("State", s);

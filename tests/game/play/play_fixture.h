@@ -75,6 +75,17 @@ class PlayWorld {
     b.set_current_value(current);
     return b;
   }
+  /// A plant-eater ("Herbavore") whose bar the bar kit spawns at creation.
+  engine::GameObject& herbivore(engine::Vector3 at) {
+    engine::GameObject& o = make("Herbivore", nullptr, "Herbavore");
+    o.transform().set_position(at);
+    o.add_component<engine::BarSpawner>().set_bar_template({"PlayAIBar"});
+    return o;
+  }
+  /// The bar spawned for a herbivore(); valid once it is created.
+  static engine::ProgressBar& spawned_bar(engine::GameObject& o) {
+    return *o.get_component<engine::BarSpawner>()->bar();
+  }
   /// Runs awake/on_enable for everything made since the last call.
   void create() {
     world.run_creation(pending_);

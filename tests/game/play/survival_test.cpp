@@ -169,9 +169,7 @@ struct Buttons {
     return o;
   }
   engine::GameObject& fallen(engine::Vector3 at, int units = 0) {
-    engine::GameObject& o = w.make("Herbivore", nullptr, "Herbavore");
-    o.transform().set_position(at);
-    o.add_component<engine::BarSpawner>().set_bar_template({"PlayAIBar"});
+    engine::GameObject& o = w.herbivore(at);
     fallen_.push_back({&o, units});
     return o;
   }
@@ -184,7 +182,7 @@ struct Buttons {
   void create() {
     w.create();
     w.frame();
-    for (auto& [o, units] : fallen_) o->get_component<engine::BarSpawner>()->bar()->set_current_value(units);
+    for (auto& [o, units] : fallen_) testing::PlayWorld::spawned_bar(*o).set_current_value(units);
     w.frame();
   }
   bool eat_shown() const { return eat_button->active_self(); }

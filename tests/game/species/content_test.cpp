@@ -17,6 +17,7 @@
 #include "game/play/score_controller.h"
 #include "game/species/shell/species_controller.h"
 #include "game/species/shell/species_traits.h"
+#include "tests/game/play/play_fixture.h"
 
 namespace talonfell::testing {
 namespace {
@@ -25,18 +26,10 @@ const std::set<std::string> kMeatEaters = {"BaryController2", "CarnController", 
                                            "DiloController",  "OviController",    "PteraController",
                                            "RaptorController", "RexController",   "SpinoController"};
 
+// The play tests' world: the shipped content, preferences in a temporary folder.
 class SpeciesContentTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = engine::content::dir();
-    engine::content::set_dir(TALONFELL_CONTENT_DIR);
-    prefs_ = std::filesystem::temp_directory_path() / "tf_species_content_prefs.json";
-    world_.prefs().open(prefs_);
-  }
-  void TearDown() override {
-    engine::content::set_dir(saved_);
-    std::filesystem::remove(prefs_);
-  }
+  void TearDown() override { engine::content::set_dir(saved_); }
   engine::GameObject& make(const std::string& name) {
     engine::GameObject* o = world_.scenes().instantiate({name});
     EXPECT_NE(o, nullptr) << name;
@@ -46,10 +39,9 @@ class SpeciesContentTest : public ::testing::Test {
     return species == "Bary" ? "BaryController2" : std::string(species) + "Controller";
   }
 
-  engine::World world_;
-
- private:
-  std::filesystem::path saved_, prefs_;
+  std::filesystem::path saved_ = engine::content::dir();  // taken before play_ switches to the shipped content
+  PlayWorld play_;
+  engine::World& world_ = play_.world;
 };
 
 TEST_F(SpeciesContentTest, ThePlayerRigsInRosterOrder) {

@@ -146,42 +146,33 @@ TEST(KeyTables, TheTwoTablesAgree) {
 
 class KeysTest : public ShellTest {
  protected:
+  /// The flag `role` reads or reports (Die for the death key); nullptr for none.
+  static bool* flag_of(SpeciesController& a, Role role) {
+    switch (role) {
+      case Role::Forward: return &a.Forward;
+      case Role::Backwards: return &a.Backwards;
+      case Role::Left: return &a.Left;
+      case Role::Right: return &a.Right;
+      case Role::Run: case Role::RunElseAttack: return &a.Run;
+      case Role::Growl: return &a.Growl;
+      case Role::Eat: return &a.Eat;
+      case Role::Sleep: return &a.Sleep;
+      case Role::Attack: return &a.Attack;
+      case Role::Jump: return &a.Jump;
+      case Role::Fly: return &a.Fly;
+      case Role::Death: return &a.Die;
+      case Role::none: return nullptr;
+    }
+    return nullptr;
+  }
   /// Sets the flag (or, for the death key, empties the bar) that `role` reads.
   static void raise(SpeciesController& a, engine::ProgressBar& bar, Role role) {
-    switch (role) {
-      case Role::Forward: a.Forward = true; break;
-      case Role::Backwards: a.Backwards = true; break;
-      case Role::Left: a.Left = true; break;
-      case Role::Right: a.Right = true; break;
-      case Role::Run: a.Run = true; break;
-      case Role::RunElseAttack: a.Run = true; break;
-      case Role::Growl: a.Growl = true; break;
-      case Role::Eat: a.Eat = true; break;
-      case Role::Sleep: a.Sleep = true; break;
-      case Role::Attack: a.Attack = true; break;
-      case Role::Jump: a.Jump = true; break;
-      case Role::Fly: a.Fly = true; break;
-      case Role::Death: bar.set_value(0.0f); break;
-      case Role::none: break;
-    }
+    if (role == Role::Death) bar.set_value(0.0f);
+    else if (bool* flag = flag_of(a, role)) *flag = true;
   }
-  static bool flag_after(const SpeciesController& a, Role role) {
-    switch (role) {
-      case Role::Forward: return a.Forward;
-      case Role::Backwards: return a.Backwards;
-      case Role::Left: return a.Left;
-      case Role::Right: return a.Right;
-      case Role::Run: case Role::RunElseAttack: return a.Run;
-      case Role::Growl: return a.Growl;
-      case Role::Eat: return a.Eat;
-      case Role::Sleep: return a.Sleep;
-      case Role::Attack: return a.Attack;
-      case Role::Jump: return a.Jump;
-      case Role::Fly: return a.Fly;
-      case Role::Death: return a.Die;
-      case Role::none: return false;
-    }
-    return false;
+  static bool flag_after(SpeciesController& a, Role role) {
+    const bool* flag = flag_of(a, role);
+    return flag && *flag;
   }
   static void raise_everything(SpeciesController& a) {
     a.Forward = a.Backwards = a.Left = a.Right = a.Run = a.Growl = a.Eat = a.Sleep = a.Attack = a.Jump = a.Fly = true;

@@ -4,12 +4,14 @@
 // tagged "Normal", the health bar (tag "HealthBar"), the scene controller,
 // the meat container, and animals of any species. Animals get a quiet body
 // attached, so the shell's stand-in stays out of the way and each test calls
-// the operations itself. A temporary content folder holds the fixture's own
-// templates (a meat piece and a bar).
+// the operations itself. The play tests' world serves; its temporary folder is
+// also the content folder, holding the fixture's own templates (a meat piece
+// and a bar).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -27,6 +29,7 @@
 #include "game/play/score_controller.h"
 #include "game/species/shell/species_controller.h"
 #include "game/species/shell/species_traits.h"
+#include "tests/game/play/play_fixture.h"
 
 namespace talonfell::testing {
 
@@ -57,29 +60,24 @@ class ShellTest : public ::testing::Test {
   static constexpr int kHealthRange = 100000;  // whole units, so one frame of damage shows
 
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            (std::string("tf_shell_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(root_);
     saved_content_ = engine::content::dir();
-    engine::content::set_dir(root_);
+    play_ = std::make_unique<PlayWorld>();
+    engine::content::set_dir(play_->dir());
     write("templates/TestMeat.json", R"({"root": {"name": "Meat", "tag": "Meat", "scale": [2, 2, 2]}})");
     write("templates/TestBar.json",
           R"({"root": {"name": "Bar", "components": [{"type": "ProgressBar", "min": 0, "max": 100, "current": 100}]}})");
-    world_ = std::make_unique<engine::World>();
-    world_->prefs().open(root_ / "prefs.json");
   }
   void TearDown() override {
-    world_.reset();
+    play_.reset();
     engine::content::set_dir(saved_content_);
-    std::filesystem::remove_all(root_);
   }
 
-  engine::World& world() { return *world_; }
+  engine::World& world() { return play_->world; }
 
   void write(const std::string& relative, const std::string& text) {
-    std::filesystem::create_directories((root_ / relative).parent_path());
-    std::ofstream(root_ / relative) << text;
+    const std::filesystem::path file = play_->dir() / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
   }
 
   /// The player with DamageController, ScoreController and an animator whose
@@ -183,8 +181,8 @@ class ShellTest : public ::testing::Test {
   engine::GameObject& player() { return *player_; }
 
  private:
-  std::filesystem::path root_, saved_content_;
-  std::unique_ptr<engine::World> world_;
+  std::filesystem::path saved_content_;
+  std::unique_ptr<PlayWorld> play_;
   engine::ProgressBar* health_ = nullptr;
   engine::GameObject* player_ = nullptr;
 };
