@@ -35,11 +35,11 @@ TEST_P(Maps, HoldWhatThePlaySceneExpects) {
   EXPECT_TRUE(sc->game_object().compare_tag("SceneController"));
   ASSERT_EQ(sc->AllDinosaurs.size(), static_cast<std::size_t>(kRosterSize));
   for (int i = 0; i < kRosterSize; ++i) {
-    const auto& row = *SceneController::roster_row(i);
+    const SpeciesRow& row = *roster_slot(i);
     engine::GameObject* rig = sc->AllDinosaurs[static_cast<std::size_t>(i)].get();
-    ASSERT_NE(rig, nullptr) << row.species;
-    EXPECT_NE(rig->get_component(row.controller), nullptr) << row.species;
-    EXPECT_TRUE(rig->compare_tag("Player")) << row.species;
+    ASSERT_NE(rig, nullptr) << row.word;
+    EXPECT_NE(rig->get_component(row.controller), nullptr) << row.word;
+    EXPECT_TRUE(rig->compare_tag("Player")) << row.word;
   }
   EXPECT_TRUE(sc->JumpButton && sc->FlyButton && sc->EatButton && sc->SleepButton && sc->AttackButton && sc->Loading);
 

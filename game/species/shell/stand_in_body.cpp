@@ -1,0 +1,60 @@
+// The stand-in body: what a species' body does with the control record,
+// without bones, animation or motion. It serves every species whose body is
+// not built yet, so decisions, bites and deaths work in the maps.
+#include "engine/core/world.h"
+#include "engine/platform/prefs.h"
+#include "game/species/shell/species_controller.h"
+#include "game/species/shell/species_traits.h"
+
+namespace talonfell {
+namespace {
+
+class StandInBody final : public SpeciesBody {
+ public:
+  // Arge looks its links up when first enabled, the others before their first frame.
+  explicit StandInBody(Creation when) : when_(when) {}
+  Creation creation() const override { return when_; }
+
+  // CurrentDinoIndex from "Dino" and the first lookup of the links, in the
+  // species that do so.
+  void create(SpeciesController& shell) override {
+    const BodyRules& c = shell.traits().body_rules;
+    if (c.stores_dino_index) shell.CurrentDinoIndex = shell.world().prefs().get_int("Dino", 0);
+    if (c.lookup != CreationLookup::none) shell.FindPlayerComponents();
+  }
+
+  // A thinking computer-controlled animal decides, and the requests are
+  // consumed as a body consumes them (the death key first, so a bar at 0
+  // kills), so bites repeat and dead animals stop. The computer-controlled
+  // Pachy, Arge, Ptera and Quet stand still, as their bodies do.
+  void frame(SpeciesController& shell) override {
+    const SpeciesTraits& t = shell.traits();
+    if (shell.IsAI && !t.decisions.thinks) return;
+    if (shell.IsAI) shell.AIMove();
+    const KeyMap& k = t.keys;
+    shell.GetKey(k.death);
+    if (shell.GetKey(k.attack.key) && !k.attack.clears) shell.Attack = false;
+    if (shell.GetKey(DinoKey::E) && k.growl_left_set) shell.Growl = false;
+    shell.GetKey(k.sleep);
+    if (shell.GetKey(k.eat.key) && !k.eat.clears) shell.Eat = false;
+    if (t.body_rules.clears_jump) shell.Jump = false;
+    if (shell.Die) {
+      if (!t.body_rules.dead_keeps_forward) shell.Forward = false;
+      shell.Backwards = shell.Left = shell.Right = shell.Run = false;
+      shell.Growl = shell.Eat = shell.Sleep = shell.Attack = false;
+    }
+  }
+
+ private:
+  Creation when_;
+};
+
+}  // namespace
+
+const BodyKind kStandInBody{"stand-in", [](const SpeciesTraits& traits) -> std::unique_ptr<SpeciesBody> {
+                              const bool at_enable = traits.body_rules.lookup == CreationLookup::first_enable;
+                              return std::make_unique<StandInBody>(at_enable ? SpeciesBody::Creation::first_enable
+                                                                             : SpeciesBody::Creation::at_start);
+                            }};
+
+}  // namespace talonfell
