@@ -20,6 +20,7 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
 #include "app/services.h"
+#include "game/content/facts_export.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ struct Options {
   bool list_scenes = false;
   std::string dump_scene;
   bool prefs_dump = false;
+  bool export_roster = false;
   std::string log_file;
 };
 
@@ -56,6 +58,7 @@ void usage() {
       "  --list-scenes         print the scene names and exit\n"
       "  --dump-scene FILE     write every live object as JSON at the end of the run\n"
       "  --prefs-dump          print the stored preferences and exit\n"
+      "  --export-roster       print the game's facts for the content generators (JSON) and exit\n"
       "  --log-file FILE       also append the log to FILE");
 }
 
@@ -80,6 +83,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--check-content") o.check_content = true;
     else if (a == "--list-scenes") o.list_scenes = true;
     else if (a == "--prefs-dump") o.prefs_dump = true;
+    else if (a == "--export-roster") o.export_roster = true;
     else if (a == "--help" || a == "-h") {
       usage();
       std::exit(0);
@@ -131,6 +135,11 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
+
+  if (opt.export_roster) {
+    std::cout << talonfell::export_facts().dump(1) << "\n";
+    return 0;
+  }
 
   engine::content::set_dir(!opt.content_dir.empty() ? opt.content_dir
                            : std::getenv("TALONFELL_CONTENT") ? std::getenv("TALONFELL_CONTENT")

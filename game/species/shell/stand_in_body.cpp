@@ -1,6 +1,7 @@
 // The stand-in body: what a species' body does with the control record,
 // without bones, animation or motion. It serves every species whose body is
 // not built yet, so decisions, bites and deaths work in the maps.
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/platform/prefs.h"
 #include "game/species/shell/species_controller.h"
@@ -18,6 +19,7 @@ class StandInBody final : public SpeciesBody {
   // CurrentDinoIndex from "Dino" and the first lookup of the links, in the
   // species that do so.
   void create(SpeciesController& shell) override {
+    animator_ = engine::Ref<engine::Animator>(shell.game_object().get_component<engine::Animator>());
     const BodyRules& c = shell.traits().body_rules;
     if (c.stores_dino_index) shell.CurrentDinoIndex = shell.world().prefs().get_int("Dino", 0);
     if (c.lookup != CreationLookup::none) shell.FindPlayerComponents();
@@ -33,7 +35,10 @@ class StandInBody final : public SpeciesBody {
     if (shell.IsAI) shell.AIMove();
     const KeyMap& k = t.keys;
     shell.GetKey(k.death);
-    if (shell.GetKey(k.attack.key) && !k.attack.clears) shell.Attack = false;
+    const bool attacking = shell.GetKey(k.attack.key);
+    if (attacking && !k.attack.clears) shell.Attack = false;
+    // The generic animator's attack: a blow lands only outside "Normal" states.
+    if (engine::Animator* a = animator_.get(); a && has_attack_parameter(*a)) a->set_bool("Attack", attacking);
     if (shell.GetKey(DinoKey::E) && k.growl_left_set) shell.Growl = false;
     shell.GetKey(k.sleep);
     if (shell.GetKey(k.eat.key) && !k.eat.clears) shell.Eat = false;
@@ -46,7 +51,15 @@ class StandInBody final : public SpeciesBody {
   }
 
  private:
+  // Species' own animators (with their bodies) need not have it.
+  static bool has_attack_parameter(engine::Animator& a) {
+    for (int i = 0; i < a.parameter_count(); ++i)
+      if (a.parameter_name(i) == "Attack") return a.parameter_type(i) == engine::ParameterType::boolean;
+    return false;
+  }
+
   Creation when_;
+  engine::Ref<engine::Animator> animator_;
 };
 
 }  // namespace
