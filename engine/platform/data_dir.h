@@ -70,8 +70,6 @@ inline bool write_all(int fd, std::string_view bytes) {
 }
 
 namespace detail {
-inline std::string errno_text(int e) { return std::strerror(e); }
-
 /// The temporary a writer uses for `file`: "<file>.tmp.<pid>.<n>", unique to
 /// the process and, by the counter, to each write within it.
 inline std::filesystem::path temporary_for(const std::filesystem::path& file, long pid, unsigned n) {
@@ -139,7 +137,7 @@ inline bool sync_folder(const std::filesystem::path& dir) {
 inline bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
                                   std::string* error = nullptr) {
   auto fail = [&](const char* what, const std::filesystem::path& path, int e) {
-    if (error) *error = std::string(what) + " \"" + path.string() + "\": " + detail::errno_text(e);
+    if (error) *error = std::string(what) + " \"" + path.string() + "\": " + std::strerror(e);
     return false;
   };
   std::error_code ec;
@@ -199,7 +197,8 @@ inline int clear_stale_temporaries(const std::filesystem::path& file) {
 /// Checks that files can be written in `dir`: creates it when missing, then
 /// creates and removes a temporary there. False, with `error` saying why,
 /// when either fails.
-inline bool ensure_writable_folder(const std::filesystem::path& dir, std::string* error = nullptr) {
+inline bool ensure_writable_folder(std::filesystem::path dir, std::string* error = nullptr) {
+  if (dir.empty()) dir = ".";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
@@ -213,7 +212,7 @@ inline bool ensure_writable_folder(const std::filesystem::path& dir, std::string
   std::filesystem::path probe;
   int fd = detail::create_temporary(dir / ".write-check", probe);
   if (fd < 0) {
-    if (error) *error = "cannot write in \"" + dir.string() + "\": " + detail::errno_text(errno);
+    if (error) *error = "cannot write in \"" + dir.string() + "\": " + std::strerror(errno);
     return false;
   }
   file_ops().close(fd);
