@@ -17,6 +17,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/prefs.h"
 #include "engine/scene/content.h"
+#include "engine/scene/dump.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
 #include "app/services.h"

@@ -52,9 +52,9 @@ ANCHORS = {
 
 AI_BAR = "PlayAIBar"        # the bar kit's template for an animal's own bar
 MEAT = "MeatRibs"
-# The mesh renderer the meat shows itself with; no such component type is
-# registered yet, so the meat carries none until the renderer exists.
-MEAT_RENDERER = None        # e.g. {"type": "MeshRenderer", "enabled": False}
+# The mesh renderer the meat shows itself with: off until MeatHandler
+# switches it on.
+MEAT_RENDERER = {"type": "MeshRenderer", "mesh": "MeatRibs", "enabled": False}
 
 
 def children(size):
