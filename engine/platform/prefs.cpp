@@ -85,6 +85,7 @@ bool Prefs::flush() {
     return false;
   }
   dirty_ = false;
+  log::info("preferences saved: ", file_.string());
   return true;
 }
 
