@@ -53,7 +53,7 @@ void usage() {
       "  --seed N              seed the shared random generator\n"
       "  --data-dir DIR        preferences, boards and screenshots go here\n"
       "  --content-dir DIR     the content folder\n"
-      "  --check-content       load every scene and template, report faults, exit\n"
+      "  --check-content       load every scene and template and the input map, report faults, exit\n"
       "  --list-scenes         print the scene names and exit\n"
       "  --dump-scene FILE     write every live object as JSON at the end of the run\n"
       "  --prefs-dump          print the stored preferences and exit\n"
@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
   }
   if (opt.check_content) {
     auto errors = engine::check_all_content(world);
+    for (auto& e : engine::check_input_map()) errors.push_back(std::move(e));
     for (auto& e : errors) std::cout << e.to_string() << "\n";
     std::cout << (errors.empty() ? "content ok: " : "content faults: ") << errors.size() << " fault(s) in "
               << world.scenes().scene_names().size() << " scene(s) and "

@@ -69,4 +69,27 @@ std::string utf8_sanitize(std::string_view s) {
   return out;
 }
 
+std::string clip(std::string_view s, std::size_t max_bytes) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t n = utf8_sequence_length(s, i);
+    const std::size_t taken = n ? n : 1;
+    if (i + taken > max_bytes) return out + "...";
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+    } else if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789ABCDEF";
+      if (c == '\n') out += "\\n";
+      else if (c == '\t') out += "\\t";
+      else out += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+    } else {
+      out.append(s.substr(i, n));
+    }
+    i += taken;
+  }
+  return out;
+}
+
 }  // namespace engine::text

@@ -25,4 +25,11 @@ bool utf8_valid(std::string_view s);
 /// s with every ill-formed byte replaced by U+FFFD.
 std::string utf8_sanitize(std::string_view s);
 
+/// Text from a file or a player, made safe for an error message: at most
+/// `max_bytes` of it (cut between code points, "..." marking the cut),
+/// control characters written as \n, \t or \xNN, ill-formed bytes as U+FFFD.
+std::string clip(std::string_view s, std::size_t max_bytes = 48);
+/// clip(s) in double quotes: "Shiftt".
+inline std::string quoted(std::string_view s, std::size_t max_bytes = 48) { return '"' + clip(s, max_bytes) + '"'; }
+
 }  // namespace engine::text

@@ -255,8 +255,29 @@ bool Input::load_config_json(const nlohmann::json& j, std::string* error) {
     return false;
   }
   for (const auto& w : map.warnings) log::warning("input: ", w);
+  if (map.more_warnings) log::warning("input: ", map.more_warnings, " more warnings like these");
   impl_->set_map(std::move(map));
   return true;
+}
+
+std::vector<ContentError> check_input_map() {
+  std::vector<ContentError> out;
+  std::error_code ec;
+  const auto path = content::dir() / "input.json";
+  if (!std::filesystem::exists(path, ec)) return out;
+  auto add = [&](std::string message) { out.push_back({"input.json", "", "", std::move(message)}); };
+  std::string err;
+  auto j = content::read_json(path, &err);
+  if (!j) {
+    // read_json names the full path; the fault already names the file.
+    const std::string prefix = path.string() + ": ";
+    add(err.rfind(prefix, 0) == 0 ? err.substr(prefix.size()) : err);
+    return out;
+  }
+  std::vector<std::string> faults;
+  parse_axis_map(*j, &faults);
+  for (auto& f : faults) add(std::move(f));
+  return out;
 }
 
 bool Input::get_key(Key k) const { return Impl::in(impl_->held, k); }

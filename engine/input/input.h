@@ -11,6 +11,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -127,6 +128,11 @@ class Input : public Service {
   std::unique_ptr<InputSource> source_;
   std::unique_ptr<Impl> impl_;
 };
+
+/// The faults of content/input.json as the Input service would read it, for
+/// --check-content: file "input.json", the entry and field in each message.
+/// Empty when the file is fine or missing (a missing map is allowed).
+std::vector<ContentError> check_input_map();
 
 /// Reads a scripted timeline (JSON) for headless runs and tests: a list of
 /// events, or {"events": [...]}. Each event has exactly one of

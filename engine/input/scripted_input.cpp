@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/input/axis_map.h"
 #include "engine/input/input.h"
 #include "engine/input/json_fields.h"
 #include "engine/scene/content.h"
@@ -48,6 +49,8 @@ using Event = ScriptedInput::Event;
 
 constexpr std::array<std::string_view, 9> kActions = {"press",      "release", "tap",   "axis",       "mouse",
                                                       "mouse_move", "scroll",  "touch", "controllers"};
+// Finger ids a timeline may use: enough for any hand on any screen.
+constexpr std::uint64_t kMaxFinger = 31;
 // In TouchPhase's order, so a name's index is its phase.
 constexpr std::array<std::string_view, 5> kPhases = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
 
@@ -60,12 +63,13 @@ void read_when(const f::json& e, Event& ev) {
   if (has_frame == has_time) f::fail("needs exactly one of \"frame\" or \"time\"");
   if (has_frame) {
     const auto& v = e["frame"];
-    if (!v.is_number_integer() || v.get<long long>() < 1) f::fail("\"frame\" must be a whole number from 1 (frames count from 1)");
-    ev.frame = v.get<std::uint64_t>();
+    if (!f::whole_in(v, 1, UINT64_MAX, ev.frame))
+      f::fail("\"frame\" must be a whole number from 1 (frames count from 1), not " + f::describe(v));
   } else {
     const auto& v = e["time"];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-      f::fail("\"time\" must be a number of seconds from 0");
+    if (!v.is_number()) f::fail("\"time\" must be a number of seconds from 0, not " + f::describe(v));
+    if (!std::isfinite(v.get<double>()) || v.get<double>() < 0)
+      f::fail("\"time\" must be a number of seconds from 0, not " + text::num(v.get<double>()));
     ev.at_time = true;
     ev.time = v.get<double>();
   }
@@ -97,7 +101,7 @@ Event parse_event(const f::json& e) {
     ev.key = f::key(v, action);
   } else if (action == "axis") {
     ev.kind = Event::Kind::axis;
-    ev.name = f::text(v, "axis");
+    ev.name = f::one_of(v, "axis", "controller axis", kControllerAxes);
     if (!e.contains("value")) f::fail("\"axis\" needs a \"value\"");
     ev.value = f::number_in(e["value"], "value", -1.0f, 1.0f);
   } else if (action == "mouse" || action == "mouse_move") {
@@ -105,18 +109,20 @@ Event parse_event(const f::json& e) {
     ev.position = f::vector2(v, action);
   } else if (action == "scroll") {
     ev.kind = Event::Kind::scroll;
-    ev.value = f::number(v, "scroll");
+    ev.value = f::number_in(v, "scroll", -f::kMaxPixels, f::kMaxPixels);
   } else if (action == "touch") {
     ev.kind = Event::Kind::touch;
-    if (!v.is_number_integer() || v.get<long long>() < 0) f::fail("\"touch\" must be a finger number from 0");
-    ev.finger = v.get<int>();
+    std::uint64_t finger = 0;
+    if (!f::whole_in(v, 0, kMaxFinger, finger))
+      f::fail("\"touch\" must be a finger number from 0 to " + std::to_string(kMaxFinger) + ", not " + f::describe(v));
+    ev.finger = static_cast<int>(finger);
     if (!e.contains("phase")) f::fail("\"touch\" needs a \"phase\"");
-    ev.phase = phase_from(f::one_of(e["phase"], "touch phase", kPhases));
+    ev.phase = phase_from(f::one_of(e["phase"], "phase", "touch phase", kPhases));
     if (e.contains("position")) {
       ev.position = f::vector2(e["position"], "position");
       ev.has_position = true;
     } else if (ev.phase == TouchPhase::Began || ev.phase == TouchPhase::Moved) {
-      f::fail("a \"" + e["phase"].get<std::string>() + "\" touch needs a \"position\"");
+      f::fail("a " + text::quoted(e["phase"].get_ref<const std::string&>()) + " touch needs a \"position\"");
     }
   } else {
     ev.kind = Event::Kind::controllers;
@@ -127,7 +133,7 @@ Event parse_event(const f::json& e) {
   for (auto it = e.begin(); it != e.end(); ++it) {
     const std::string& k = it.key();
     bool ok = k == action || k == "frame" || k == "time" || k == "comment" || f::is_one_of(k, extras);
-    if (!ok) f::fail("unexpected field \"" + k + "\" for \"" + action + "\"");
+    if (!ok) f::fail("unexpected field " + text::quoted(k) + " for \"" + action + "\"");
   }
   return ev;
 }
@@ -201,7 +207,12 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
         break;
       case Event::Kind::axis: set_axis(s.axes, e.name, e.value); break;
       case Event::Kind::mouse: s.mouse = e.position; break;
-      case Event::Kind::mouse_move: s.mouse += e.position; break;
+      case Event::Kind::mouse_move: {
+        // Each move is bounded; so is where many of them lead.
+        auto bound = [](float v) { return std::clamp(v, -f::kMaxPixels, f::kMaxPixels); };
+        s.mouse = {bound(s.mouse.x + e.position.x), bound(s.mouse.y + e.position.y)};
+        break;
+      }
       case Event::Kind::scroll: scroll += e.value; break;
       case Event::Kind::controllers: s.controllers = e.names; break;
       case Event::Kind::touch: {
