@@ -229,7 +229,27 @@ void Input::run(Phase) {
   impl_->take(raw, simulate_mouse_with_touches, t.unscaled_frame_time);
 }
 
-void Input::set_source(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+void Input::set_source(std::unique_ptr<InputSource> source) {
+  source_ = std::move(source);
+  if (source_) source_->attach(*this);
+}
+
+namespace {
+Input::ElementLocator& element_locator() {
+  static Input::ElementLocator locate = nullptr;
+  return locate;
+}
+}  // namespace
+
+void Input::set_element_locator(ElementLocator locate) { element_locator() = locate; }
+
+std::optional<Vector2> Input::locate_element(std::string_view path, std::string& why) const {
+  if (!element_locator()) {
+    why = "no UI module is loaded to find it";
+    return std::nullopt;
+  }
+  return element_locator()(impl_->world, path, why);
+}
 
 bool Input::load_config(const std::string& path) {
   std::string err;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/input/axis_map.h"
 #include "engine/input/input.h"
 #include "engine/input/json_fields.h"
@@ -14,13 +15,13 @@ namespace engine {
 namespace f = input_fields;
 
 struct ScriptedInput::Event {
-  enum class Kind { press, release, tap, axis, mouse, mouse_move, scroll, touch, controllers };
+  enum class Kind { press, release, tap, axis, mouse, mouse_move, scroll, touch, controllers, click, tap_element };
   bool at_time = false;        // false: at `frame`
   std::uint64_t frame = 1;     // the World's frame_count of the frame it happens in
   double time = 0;             // seconds of World time
   Kind kind = Kind::press;
   Key key = Key::None;
-  std::string name;            // controller axis
+  std::string name;            // controller axis; the element's path of a click or tap
   float value = 0;             // axis value (-1..1), scroll steps
   Vector2 position;            // pixels: mouse position or move, touch position
   bool has_position = false;
@@ -37,6 +38,7 @@ struct ScriptedInput::State {
   Vector2 mouse;
   std::vector<std::pair<std::string, float>> axes;
   std::vector<Touch> touches;
+  std::vector<int> lifting;         // fingers of element taps, ended at the next poll
   std::vector<std::string> controllers;
 };
 
@@ -47,8 +49,9 @@ namespace {
 
 using Event = ScriptedInput::Event;
 
-constexpr std::array<std::string_view, 9> kActions = {"press",      "release", "tap",   "axis",       "mouse",
-                                                      "mouse_move", "scroll",  "touch", "controllers"};
+constexpr std::array<std::string_view, 10> kActions = {"press",      "release", "tap",   "axis",        "mouse",
+                                                       "mouse_move", "scroll",  "touch", "controllers", "click"};
+constexpr std::size_t kMaxPath = 1024;  // bytes of an element's path
 // Finger ids a timeline may use: enough for any hand on any screen.
 constexpr std::uint64_t kMaxFinger = 31;
 // In TouchPhase's order, so a name's index is its phase.
@@ -96,7 +99,12 @@ Event parse_event(const f::json& e) {
   }
   if (action.empty()) f::fail("has no action (expected one of " + f::joined(kActions) + ")");
   const auto& v = e[action];
-  if (action == "press" || action == "release" || action == "tap") {
+  if (action == "click" || (action == "tap" && v.is_string() && v.get_ref<const std::string&>().starts_with('/'))) {
+    ev.kind = action == "click" ? Event::Kind::click : Event::Kind::tap_element;
+    if (!v.is_string() || !v.get_ref<const std::string&>().starts_with('/') || v.get_ref<const std::string&>().size() > kMaxPath)
+      f::fail("\"" + action + "\" must be the path of a UI element from the scene root, e.g. \"/HUD/Canvas/Attack\"");
+    ev.name = v.get<std::string>();
+  } else if (action == "press" || action == "release" || action == "tap") {
     ev.kind = action == "press" ? Event::Kind::press : action == "release" ? Event::Kind::release : Event::Kind::tap;
     ev.key = f::key(v, action);
   } else if (action == "axis") {
@@ -187,6 +195,11 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
     t.phase = TouchPhase::Stationary;
     t.delta_position = {};
   }
+  // An element tap lifts its finger one frame after it went down, where it went down.
+  for (int finger : s.lifting)
+    for (auto& t : s.touches)
+      if (t.finger_id == finger) t.phase = TouchPhase::Ended;
+  s.lifting.clear();
   const Vector2 mouse_before = s.mouse;
   float scroll = 0;
 
@@ -215,6 +228,29 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
       }
       case Event::Kind::scroll: scroll += e.value; break;
       case Event::Kind::controllers: s.controllers = e.names; break;
+      case Event::Kind::click:
+      case Event::Kind::tap_element: {
+        std::string why = "no Input service to find it";
+        std::optional<Vector2> at = input_ ? input_->locate_element(e.name, why) : std::nullopt;
+        if (!at) {
+          log::error("input timeline: event ", i, ": cannot ", e.kind == Event::Kind::click ? "click " : "tap ",
+                     text::quoted(e.name, 200), ": ", why);
+          break;
+        }
+        if (e.kind == Event::Kind::click) {
+          // The left button goes down over the element now and comes up next frame.
+          s.mouse = *at;
+          if (std::find(s.held.begin(), s.held.end(), Key::Mouse0) == s.held.end()) s.held.push_back(Key::Mouse0);
+          s.tapped.push_back(Key::Mouse0);
+        } else {
+          int finger = 0;
+          while (std::any_of(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger_id == finger; }))
+            ++finger;
+          s.touches.push_back(Touch{finger, *at, {}, TouchPhase::Began});
+          s.lifting.push_back(finger);
+        }
+        break;
+      }
       case Event::Kind::touch: {
         auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger_id == e.finger; });
         if (e.phase == TouchPhase::Began || it == s.touches.end()) {
@@ -277,6 +313,12 @@ void ScriptedInput::scroll(std::uint64_t frame, float steps) {
 }
 void ScriptedInput::controllers(std::uint64_t frame, std::vector<std::string> names) {
   events_.emplace_back(at_frame(frame, Event::Kind::controllers)).names = std::move(names);
+}
+void ScriptedInput::click(std::uint64_t frame, std::string path) {
+  events_.emplace_back(at_frame(frame, Event::Kind::click)).name = std::move(path);
+}
+void ScriptedInput::tap_element(std::uint64_t frame, std::string path) {
+  events_.emplace_back(at_frame(frame, Event::Kind::tap_element)).name = std::move(path);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/core/log.h"
 #include "tests/engine/input/input_rig.h"
 
 namespace engine {
@@ -122,12 +123,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadTimeline{"long field name", [] { return event({{"press", "W"}, {std::string(100000, 'f') + "\n", 1}}); },
                     "event 1: unexpected field \"ffffffffffffffffffffffffffffffffffffffffffffffff...\" for \"press\""},
         BadTimeline{"control characters", [] { return event({{"press", "W\nX"}}); },
-                    "event 1: unknown key \"W\\nX\" in \"press\""}),
+                    "event 1: unknown key \"W\\nX\" in \"press\""},
+        BadTimeline{"click on a relative path", [] { return event({{"click", "HUD/Attack"}}); },
+                    "event 1: \"click\" must be the path of a UI element from the scene root"},
+        BadTimeline{"click on a number", [] { return event({{"click", 7}}); },
+                    "event 1: \"click\" must be the path of a UI element from the scene root"},
+        BadTimeline{"tap on a very long path", [] { return event({{"tap", "/" + std::string(2000, 'p')}}); },
+                    "event 1: \"tap\" must be the path of a UI element from the scene root"},
+        BadTimeline{"click with a position", [] { return event({{"click", "/HUD/A"}, {"position", {1, 2}}}); },
+                    "event 1: unexpected field \"position\" for \"click\""}),
     [](const ::testing::TestParamInfo<BadTimeline>& i) {
       std::string n;
       for (char c : std::string(i.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return n;
     });
+
+// A "tap" naming a path taps an element; naming a key it taps the key.
+TEST(Timeline, ATapOfAPathIsAnElementTapAndATapOfANameIsAKey) {
+  InputRig rig;
+  ScopedLogCapture log;
+  rig.input.set_source(ScriptedInput::from_json(nlohmann::json::parse(R"([
+    {"frame": 1, "tap": "Space"},
+    {"frame": 1, "tap": "/HUD/Attack"},
+    {"time": 0.001, "click": "/HUD/Attack"}
+  ])")));
+  rig.frame();
+  EXPECT_TRUE(rig.input.get_key(Key::Space));
+  // The input tests run without the UI module: both presses are logged and skipped.
+  EXPECT_EQ(log.count("input timeline: event 1: cannot tap \"/HUD/Attack\": no UI module is loaded to find it"), 1);
+  EXPECT_EQ(log.count("input timeline: event 2: cannot click \"/HUD/Attack\": no UI module is loaded to find it"), 1);
+  EXPECT_EQ(rig.input.touch_count(), 0);
+  EXPECT_FALSE(rig.input.get_mouse_button(0));
+}
 
 TEST(Timeline, FromFileRefusesDeepNestingWithoutParsingIt) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "tf_input_timeline_deep";
