@@ -37,6 +37,8 @@ struct Options {
   bool check_content = false;
   bool list_scenes = false;
   std::string dump_scene;
+  std::string trace_file;
+  std::vector<std::string> trace_objects;
   bool prefs_dump = false;
   std::string log_file;
 };
@@ -56,6 +58,9 @@ void usage() {
       "  --check-content       load every scene and template and the input map, report faults, exit\n"
       "  --list-scenes         print the scene names and exit\n"
       "  --dump-scene FILE     write every live object as JSON at the end of the run\n"
+      "  --trace FILE          write one JSON line per frame: frame, time and the traced objects\n"
+      "  --trace-object SEL    trace an object: a path (\"/Play/Dinosaurs/Rex\") or \"tag:Player\";\n"
+      "                        repeatable; each line gives position, heading and animator state\n"
       "  --prefs-dump          print the stored preferences and exit\n"
       "  --log-file FILE       also append the log to FILE");
 }
@@ -85,7 +90,7 @@ bool parse(int argc, char** argv, Options& o) {
       usage();
       std::exit(0);
     } else if (a == "--scene" || a == "--input" || a == "--data-dir" || a == "--content-dir" ||
-               a == "--dump-scene" || a == "--log-file") {
+               a == "--dump-scene" || a == "--log-file" || a == "--trace" || a == "--trace-object") {
       const char* v = need("a value");
       if (!v) return false;
       if (a == "--scene") o.scene = v;
@@ -93,7 +98,14 @@ bool parse(int argc, char** argv, Options& o) {
       else if (a == "--data-dir") o.data_dir = v;
       else if (a == "--content-dir") o.content_dir = v;
       else if (a == "--dump-scene") o.dump_scene = v;
-      else o.log_file = v;
+      else if (a == "--trace") o.trace_file = v;
+      else if (a == "--trace-object") {
+        if (std::string why = engine::FrameTrace::check_selector(v); !why.empty()) {
+          std::fprintf(stderr, "talonfell: --trace-object %s: %s\n", v, why.c_str());
+          return false;
+        }
+        o.trace_objects.push_back(v);
+      } else o.log_file = v;
     } else if (a == "--frames") {
       const char* v = need("a count");
       long n = 0;
@@ -123,6 +135,10 @@ bool parse(int argc, char** argv, Options& o) {
       std::fprintf(stderr, "talonfell: unknown option %s (see --help)\n", a.c_str());
       return false;
     }
+  }
+  if (!o.trace_objects.empty() && o.trace_file.empty()) {
+    std::fprintf(stderr, "talonfell: --trace-object needs --trace FILE\n");
+    return false;
   }
   return true;
 }
@@ -184,6 +200,18 @@ int main(int argc, char** argv) {
   }
   if (!world.scenes().load_scene_now(scene)) return 1;
 
+  // The trace is written as the run goes and flushed at its end.
+  std::ofstream trace_out;
+  std::optional<engine::FrameTrace> trace;
+  if (!opt.trace_file.empty()) {
+    trace_out.open(opt.trace_file);
+    if (!trace_out) {
+      std::fprintf(stderr, "talonfell: cannot write %s\n", opt.trace_file.c_str());
+      return 1;
+    }
+    trace.emplace(opt.trace_objects);
+  }
+
   long frames = opt.frames ? *opt.frames : -1;
   if (!opt.frames && !opt.seconds) frames = 600;  // ten seconds at the default frame time
   // Counted in unscaled frame time, so a paused game (time scale 0) still ends.
@@ -192,10 +220,18 @@ int main(int argc, char** argv) {
     if (opt.seconds && elapsed + 1e-9 >= *opt.seconds) break;
     world.run_frame(opt.frame_time);
     elapsed += opt.frame_time;
+    if (trace) trace_out << trace->line(world).dump() << '\n';
     if (world.quit_requested()) break;
   }
   world.prefs().flush();
 
+  if (trace) {
+    trace_out.flush();
+    if (!trace_out) {
+      std::fprintf(stderr, "talonfell: cannot write %s\n", opt.trace_file.c_str());
+      return 1;
+    }
+  }
   if (!opt.dump_scene.empty()) {
     std::ofstream out(opt.dump_scene);
     out << engine::dump_world(world).dump(2) << "\n";

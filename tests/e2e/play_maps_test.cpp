@@ -87,6 +87,8 @@ class HeadlessRun {
   std::vector<std::string> log_;
 };
 
+void PrintTo(const Map& m, std::ostream* os) { *os << m.scene; }
+
 class PlayMaps : public ::testing::TestWithParam<Map> {};
 
 // Attack held (key O) from frame 10: the species bites, the player's own

@@ -216,6 +216,21 @@ TEST(AnimatorDump, WritesTheStateTheTransitionAndEveryParameterByName) {
   EXPECT_EQ(dump_object(bare)["components"][0]["runtime"], (json{{"state", nullptr}, {"parameters", json::object()}}));
 }
 
+TEST(AnimatorDump, TheTraceCarriesTheStateAndABoundedSetOfParameters) {
+  json many = biped();
+  for (int i = 0; i < 40; ++i) many["parameters"].push_back({{"name", "P" + std::to_string(i)}, {"type", "int"}});
+  Scene s(many);
+  s.anim.set_integer("State", 1);
+  FrameTrace trace({"/Rex rig"});
+  s.frames(2);
+  json a = trace.line(s.world)["objects"][0]["animator"];
+  EXPECT_EQ(a["state"], "Rex|Stand");
+  EXPECT_EQ(a["next_state"], "Rex|Walk");
+  EXPECT_NEAR(a["transition"].get<double>(), 2 * kFrame / 0.25, 1e-5);
+  ASSERT_EQ(a["parameters"].size(), FrameTrace::kMaxParameters);
+  EXPECT_EQ(a["more_parameters"], 44 - FrameTrace::kMaxParameters);
+}
+
 // --- transitions and time ---------------------------------------------------------------
 
 TEST(AnimatorTransitions, ConditionStartsATransitionThatRunsItsDuration) {

@@ -142,5 +142,55 @@ TEST(Dump, FindsObjectsByTheirDumpedPath) {
   EXPECT_EQ(find_object_at(world, "/Play"), &other);
 }
 
+// --- the per-frame trace -----------------------------------------------------------------
+
+TEST(FrameTrace, SelectorsArePathsOrTags) {
+  struct Case {
+    const char* selector;
+    bool ok;
+  };
+  const Case cases[] = {{"/Play/Dinosaurs/Rex", true}, {"/Mover", true},   {"tag:Player", true},
+                        {"tag:", false},               {"Mover", false},   {"/", false},
+                        {"", false},                   {"Play/Rex", false}};
+  for (const Case& c : cases) EXPECT_EQ(FrameTrace::check_selector(c.selector).empty(), c.ok) << c.selector;
+}
+
+TEST(FrameTrace, ALineHoldsTheFollowedObjectsThatExistThatFrame) {
+  World world;
+  GameObject& rex = world.create_object("Rex");
+  rex.transform().set_position({1, 2, 3});
+  rex.transform().set_euler_angles({0, -90, 0});
+  GameObject& anky = world.create_object("Anky");
+  anky.set_tag("Player");
+  anky.set_active(false);
+  FrameTrace trace({"/Rex", "tag:Player", "/Anky", "/Rex", "/Nope", "bad selector"});
+  world.run_frame(0.25f);
+  json line = trace.line(world);
+  EXPECT_EQ(line["frame"], 1);
+  EXPECT_EQ(line["time"], 0.25);
+  ASSERT_EQ(line["objects"].size(), 2u);  // Rex once; Anky by path (the tag finds active ones only)
+  const json& r = line["objects"][0];
+  EXPECT_EQ(r["path"], "/Rex");
+  EXPECT_EQ(r["id"], rex.sequence());
+  EXPECT_EQ(r["position"], json::array({1.0f, 2.0f, 3.0f}));
+  EXPECT_NEAR(r["heading"].get<double>(), 270.0, 1e-3);
+  EXPECT_FALSE(r.contains("animator"));
+  EXPECT_EQ(line["objects"][1]["path"], "/Anky");
+  EXPECT_EQ(line["objects"][1]["active"], false);
+  EXPECT_FALSE(line.contains("more"));
+}
+
+TEST(FrameTrace, ALineIsBounded) {
+  World world;
+  for (int i = 0; i < 40; ++i) world.create_object(std::string(1000, 'a') + std::to_string(i)).set_tag("Herd");
+  FrameTrace trace({"tag:Herd"});
+  world.run_frame(0.02f);
+  json line = trace.line(world);
+  ASSERT_EQ(line["objects"].size(), FrameTrace::kMaxObjects);
+  EXPECT_EQ(line["more"], 40 - FrameTrace::kMaxObjects);
+  EXPECT_LE(line["objects"][0]["path"].get<std::string>().size(), FrameTrace::kMaxPath + 3);
+  EXPECT_LT(line.dump().size(), 32u * 600u);
+}
+
 }  // namespace
 }  // namespace engine
