@@ -99,9 +99,10 @@ Event parse_event(const f::json& e) {
   }
   if (action.empty()) f::fail("has no action (expected one of " + f::joined(kActions) + ")");
   const auto& v = e[action];
-  if (action == "click" || (action == "tap" && v.is_string() && v.get_ref<const std::string&>().starts_with('/'))) {
+  auto is_path = [](const f::json& p) { return p.is_string() && p.get_ref<const std::string&>().starts_with('/'); };
+  if (action == "click" || (action == "tap" && is_path(v))) {
     ev.kind = action == "click" ? Event::Kind::click : Event::Kind::tap_element;
-    if (!v.is_string() || !v.get_ref<const std::string&>().starts_with('/') || v.get_ref<const std::string&>().size() > kMaxPath)
+    if (!is_path(v) || v.get_ref<const std::string&>().size() > kMaxPath)
       f::fail("\"" + action + "\" must be the path of a UI element from the scene root, e.g. \"/HUD/Canvas/Attack\"");
     ev.name = v.get<std::string>();
   } else if (action == "press" || action == "release" || action == "tap") {

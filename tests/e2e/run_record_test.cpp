@@ -29,8 +29,8 @@ int count(const std::string& text, const std::string& part) {
 TEST(RunRecord, TheTraceHasOneLinePerFrameAndFollowsAMovingObject) {
   e2e::ScratchDir dir("trace");
   auto r = e2e::run_talonfell({"--headless", "--scene", "Sample", "--frames", "30", "--data-dir", dir.path().string(),
-                               "--trace", (dir / "trace.jsonl").string(), "--trace-object", "/Mover",
-                               "--trace-object", "tag:MainCamera", "--trace-object", "/NoSuchObject"});
+                               "--trace", (dir / "trace.jsonl").string(), "--trace-object", "/Mover", "--trace-object",
+                               "tag:MainCamera", "--trace-object", "/NoSuchObject"});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   std::vector<json> lines = read_lines(dir / "trace.jsonl");
   ASSERT_EQ(lines.size(), 30u);
@@ -80,7 +80,8 @@ TEST(RunRecord, AClickByPathReachesTheButtonThere) {
       {"tap Back", json::array({{{"time", 0.2}, {"tap", "/Play/HUD/Canvas/Back"}}}), 99},
       {"click Sleep", json::array({{{"frame", 10}, {"click", "/Play/HUD/Canvas/Sleep"}}}), 0},
       {"a missing path, then Back",
-       json::array({{{"frame", 5}, {"click", "/Play/HUD/Canvas/Bcak"}}, {{"frame", 10}, {"click", "/Play/HUD/Canvas/Back"}}}),
+       json::array(
+           {{{"frame", 5}, {"click", "/Play/HUD/Canvas/Bcak"}}, {{"frame", 10}, {"click", "/Play/HUD/Canvas/Back"}}}),
        99},
   };
   for (const Case& c : cases) {
@@ -98,7 +99,8 @@ TEST(RunRecord, AClickByPathReachesTheButtonThere) {
     // Each load and each write of the preferences is one line of the log.
     EXPECT_EQ(count(r.output, "scene loaded: DinoIsland (handle 1)\n"), 1) << r.output;
     EXPECT_EQ(count(r.output, "scene loaded: MainMenu (handle 2)\n"), c.back_to_menu == 99 ? 1 : 0);
-    EXPECT_EQ(count(r.output, "preferences saved: " + (dir / "prefs.json").string() + "\n"), c.back_to_menu == 99 ? 1 : 0)
+    EXPECT_EQ(count(r.output, "preferences saved: " + (dir / "prefs.json").string() + "\n"),
+              c.back_to_menu == 99 ? 1 : 0)
         << r.output;
   }
   e2e::ScratchDir dir("click_missing");
@@ -107,7 +109,8 @@ TEST(RunRecord, AClickByPathReachesTheButtonThere) {
   auto r = e2e::run_talonfell({"--headless", "--scene", "DinoIsland", "--frames", "10", "--data-dir",
                                dir.path().string(), "--input", (dir / "input.json").string()});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(count(r.output, "input timeline: event 0: cannot click \"/Play/HUD/Canvas/Bcak\": no object at this path"), 1)
+  EXPECT_EQ(count(r.output, "input timeline: event 0: cannot click \"/Play/HUD/Canvas/Bcak\": no object at this path"),
+            1)
       << r.output;
 }
 
@@ -117,9 +120,9 @@ TEST(RunRecord, TheDumpsIdsFollowOneAnimalBetweenDumps) {
   e2e::ScratchDir dir("ids");
   dir.write("prefs.json", R"({"Dino": 2})");
   auto run = [&](const char* seconds, const char* file) {
-    return e2e::run_talonfell({"--headless", "--scene", "DinoIsland", "--seconds", seconds, "--seed", "3",
-                               "--data-dir", dir.path().string()},
-                              dir / file);
+    return e2e::run_talonfell(
+        {"--headless", "--scene", "DinoIsland", "--seconds", seconds, "--seed", "3", "--data-dir", dir.path().string()},
+        dir / file);
   };
   auto early = run("1", "early.json"), late = run("3", "late.json");
   ASSERT_EQ(early.exit_code, 0);
@@ -154,9 +157,11 @@ TEST(RunRecord, ABrokenInputMapIsReportedAndRunsGoOn) {
     std::string map;
     const char* fault;
   } cases[] = {
-      {"bad entry", R"({"axes": [{"name": "Ok", "type": "keys", "positive": "W"}, {"name": "Run", "type": "keys", "positive": "Shiftt"}]})",
+      {"bad entry",
+       R"({"axes": [{"name": "Ok", "type": "keys", "positive": "W"}, {"name": "Run", "type": "keys", "positive": "Shiftt"}]})",
        "input.json: axis entry 1 (\"Run\"): unknown key \"Shiftt\" in \"positive\""},
-      {"nested 100000 deep", R"({"axes": [{"name": "Run", "type": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+      {"nested 100000 deep",
+       R"({"axes": [{"name": "Run", "type": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
        "input.json: nested deeper than 64 levels at line 1, column 96"},
   };
   for (const Case& c : cases) {

@@ -16,10 +16,10 @@ TEST(TextClip, KeepsShortTextsAndCutsLongOnesBetweenCodePoints) {
   const Case cases[] = {
       {"Shiftt", 48, "Shiftt"},
       {std::string(60, 'a'), 48, std::string(48, 'a') + "..."},
-      {"ab\xE9\xAB\x98", 4, "ab..."},            // the 3-byte 高 does not fit: cut before it
+      {"ab\xE9\xAB\x98", 4, "ab..."},           // the 3-byte 高 does not fit: cut before it
       {"ab\xE9\xAB\x98", 5, "ab\xE9\xAB\x98"},  // it fits
       {"a\nb\tc\x01", 48, "a\\nb\\tc\\x01"},
-      {"a\xFF" "b", 48, "a\xEF\xBF\xBD" "b"},  // an ill-formed byte shows as U+FFFD
+      {std::string("a\xFF") + "b", 48, std::string("a\xEF\xBF\xBD") + "b"},  // an ill-formed byte shows as U+FFFD
       {"", 48, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(text::clip(c.in, c.max), c.out) << c.in;

@@ -199,7 +199,12 @@ class InputMapFaults : public ::testing::TestWithParam<BadEntry> {};
 // Values a player's hand-edited map may hold: each refused naming the entry
 // and the field, in a short message whatever the value.
 TEST_P(InputMapFaults, AreRefusedNamingTheEntryAndTheField) {
-  nlohmann::json map = {{"axes", {{{"name", "Ok"}, {"type", "keys"}, {"positive", "W"}}, GetParam().entry()}}};
+  // Moved into place: a copy of a deeply nested value would recurse.
+  nlohmann::json axes = nlohmann::json::array();
+  axes.push_back({{"name", "Ok"}, {"type", "keys"}, {"positive", "W"}});
+  axes.push_back(GetParam().entry());
+  nlohmann::json map = nlohmann::json::object();
+  map["axes"] = std::move(axes);
   InputRig rig;
   std::string err;
   EXPECT_FALSE(rig.input.load_config_json(map, &err));

@@ -80,10 +80,14 @@ TEST_P(TimelineFaults, AreRefusedNamingTheEventAndTheField) {
   EXPECT_LT(fault.size(), 300u);
 }
 
+/// A good event, then one with `fields` at frame 1. Values are moved, never
+/// copied: a copy of a deeply nested value would recurse.
 nlohmann::json event(nlohmann::json fields) {
-  nlohmann::json e = {{"frame", 1}};
-  e.update(fields);
-  return nlohmann::json::array({{{"frame", 1}, {"press", "W"}}, e});
+  fields["frame"] = 1;
+  nlohmann::json list = nlohmann::json::array();
+  list.push_back({{"frame", 1}, {"press", "W"}});
+  list.push_back(std::move(fields));
+  return list;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,7 +92,8 @@ TEST(Dump, EveryObjectHasItsCreationSequenceAsAStableId) {
   EXPECT_NE(d1["objects"][0]["id"], d1["objects"][1]["id"]);
   EXPECT_EQ(d1["objects"][1]["id"], one.find("B")->sequence());
   // The keys the runner's readers rely on are all still there.
-  for (const char* key : {"path", "name", "tag", "layer", "active_self", "active", "position", "rotation", "components"})
+  for (const char* key :
+       {"path", "name", "tag", "layer", "active_self", "active", "position", "rotation", "components"})
     EXPECT_TRUE(d1["objects"][1].contains(key)) << key;
   EXPECT_EQ(d1["objects"][1]["path"], "/A/B");
 }
@@ -149,9 +150,14 @@ TEST(FrameTrace, SelectorsArePathsOrTags) {
     const char* selector;
     bool ok;
   };
-  const Case cases[] = {{"/Play/Dinosaurs/Rex", true}, {"/Mover", true},   {"tag:Player", true},
-                        {"tag:", false},               {"Mover", false},   {"/", false},
-                        {"", false},                   {"Play/Rex", false}};
+  const Case cases[] = {{"/Play/Dinosaurs/Rex", true},
+                        {"/Mover", true},
+                        {"tag:Player", true},
+                        {"tag:", false},
+                        {"Mover", false},
+                        {"/", false},
+                        {"", false},
+                        {"Play/Rex", false}};
   for (const Case& c : cases) EXPECT_EQ(FrameTrace::check_selector(c.selector).empty(), c.ok) << c.selector;
 }
 

@@ -21,7 +21,7 @@ TEST(RunLog, EachSceneLoadIsOneLineWithItsHandle) {
   ASSERT_TRUE(world.scenes().load_scene_now("Meadow"));
   const int first = world.scenes().active_scene().handle;
   EXPECT_FALSE(world.scenes().load_scene_now("Broken"));  // refused: no line
-  world.scenes().load_scene("Meadow");                     // at the end of the frame
+  world.scenes().load_scene("Meadow");                    // at the end of the frame
   world.run_frame(0.02f);
   const int second = world.scenes().active_scene().handle;
   EXPECT_EQ(log.count_containing("scene loaded: "), 2);
