@@ -66,9 +66,8 @@ namespace {
 // Bits of CharacterMotor::warned_.
 constexpr std::uint8_t kWarnedPose = 1, kWarnedBody = 2, kWarnedSkin = 4, kWarnedGravity = 8;
 
-/// Vertical moves below this (relative to the height, at least 1 unit) are
-/// rounding, not motion: a correction that small is not applied, an upward
-/// move that small is no lift.
+/// Vertical moves below 2e-6 × max(1, |y|) units are rounding, not motion: a
+/// correction that small is not applied, an upward move that small is no lift.
 float settle_tolerance(float y) { return 2e-6f * std::max(1.0f, std::fabs(y)); }
 
 bool finite(const Quaternion& q) {
