@@ -724,7 +724,8 @@ TEST(MotorContent, FieldsLoadFromAScene) {
   for (int i = 0; i < 100; ++i) world.run_frame(kStep);
   EXPECT_TRUE(m->grounded());
   EXPECT_NEAR(m->transform().position().y, 2.0f, 1e-4f);
-  EXPECT_TRUE(capture.lines().empty());
+  // Nothing but the scene's own load line: no warning about the fields.
+  EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(capture.count_containing("scene loaded: Field")));
 }
 
 }  // namespace
