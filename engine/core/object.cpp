@@ -110,8 +110,7 @@ void Transform::mark_moved() {
   invalidate_world();
 }
 
-void Transform::invalidate_world() {
-  if (!world_.fresh) return;
+void Transform::invalidate_subtree() {
   // An explicit stack: a hierarchy from content may be deeper than the call
   // stack would like. Kept between calls so a move allocates nothing.
   static std::vector<Transform*> stack;
@@ -145,6 +144,11 @@ void fill_down(const Transform* from, Stale stale, Fill fill) {
 }  // namespace
 
 void Transform::refresh_world() const {
+  // Reads in hierarchy order find the parent filled already.
+  if (!parent_ || parent_->world_.fresh) {
+    compute_world();
+    return;
+  }
   fill_down(this, [](const Transform& t) { return !t.world_.fresh; }, [](const Transform& t) { t.compute_world(); });
 }
 

@@ -59,10 +59,11 @@ class Transform final : public Object {
   void set_local_scale(Vector3 s);
   void set_local_euler_angles(Vector3 e) { set_local_rotation(Quaternion::euler(e)); }
 
-  Vector3 position() const { return world_pose().local_to_world.translation(); }
-  Quaternion rotation() const { return world_pose().rotation; }
+  // A root's world values are its local ones: no cache to fill.
+  Vector3 position() const { return parent_ ? world_pose().local_to_world.translation() : local_position_; }
+  Quaternion rotation() const { return parent_ ? world_pose().rotation : local_rotation_; }
   /// World scale (lossy under rotated non-uniform parents).
-  Vector3 lossy_scale() const { return world_pose().scale; }
+  Vector3 lossy_scale() const { return parent_ ? world_pose().scale : local_scale_; }
   Vector3 euler_angles() const { return rotation().euler_angles(); }
   void set_position(Vector3 p);
   void set_rotation(const Quaternion& q);
@@ -102,7 +103,7 @@ class Transform final : public Object {
 
   /// Changes on every pose change of this transform or an ancestor, and on
   /// re-parenting; physics uses it to tell moves made by game code.
-  std::uint64_t pose_version() const { return world_pose().version; }
+  std::uint64_t pose_version() const { return parent_ ? world_pose().version : version_; }
 
  private:
   friend class GameObject;
@@ -113,17 +114,21 @@ class Transform final : public Object {
   /// Marks this transform and every descendant stale. A stale transform's
   /// descendants are always stale too (a cache is only filled after its
   /// parent's), so the walk stops at one already stale.
-  void invalidate_world();
+  void invalidate_world() {
+    if (world_.fresh) invalidate_subtree();
+  }
+  void invalidate_subtree();
 
-  // World-space values derived from the chain of local values, filled on read.
+  // World-space values derived from the chain of local values, filled on
+  // read. The flags lead, beside the local values a write touches.
   struct WorldPose {
-    Matrix4x4 local_to_world;
-    Matrix4x4 world_to_local;  // filled only when asked for (inverse_fresh)
-    Quaternion rotation;
-    Vector3 scale = Vector3::one();
-    std::uint64_t version = 0;  // the largest version_ on the chain
     bool fresh = false;
     bool inverse_fresh = false;  // implies fresh
+    std::uint64_t version = 0;   // the largest version_ on the chain
+    Quaternion rotation;
+    Vector3 scale = Vector3::one();
+    Matrix4x4 local_to_world;
+    Matrix4x4 world_to_local;  // filled only when asked for (inverse_fresh)
   };
   const WorldPose& world_pose() const {
     if (!world_.fresh) refresh_world();
