@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
+#include "engine/scene/content.h"
 
 namespace engine {
 
@@ -79,6 +80,9 @@ class LoadContext {
   /// Records a fault; loading continues so every fault is reported.
   virtual void fail(const std::string& message) = 0;
   virtual bool template_exists(std::string_view name) = 0;
+  /// A template_ref field named `name` (the content check follows these to
+  /// find templates that would spawn themselves).
+  virtual void template_referenced(std::string_view /*name*/) {}
   virtual bool asset_exists(std::string_view kind, std::string_view name) = 0;
   /// A later read of the same field (an instance overriding its template)
   /// supersedes an earlier one's deferred link write: claim() marks the
@@ -98,32 +102,25 @@ enum class FieldKind {
 template <class T, class = void>
 struct FieldCodec;
 
+/// Numbers are finite: a value beyond the type's range is refused, never
+/// turned into infinity.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr FieldKind kind = FieldKind::number;
   static void read(T& v, const json& j, LoadContext&) {
     if (!j.is_number()) throw FieldError("expected a number");
-    v = j.get<T>();
+    if (!content::finite_number(j, v)) throw FieldError("the number is beyond the range of a field of this kind");
   }
   static json write(const T& v) { return v; }
 };
 
+/// Whole numbers must fit the field's type (checked before any conversion);
+/// 3.0 reads as 3.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr FieldKind kind = FieldKind::integer;
   static void read(T& v, const json& j, LoadContext&) {
-    if (j.is_number_integer()) {
-      v = j.get<T>();
-      return;
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<long long>(d))) {
-        v = static_cast<T>(d);
-        return;
-      }
-    }
-    throw FieldError("expected a whole number");
+    if (!content::whole_number(j, v)) throw FieldError("expected a whole number " + content::whole_range<T>());
   }
   static json write(const T& v) { return v; }
 };
@@ -188,9 +185,10 @@ struct FieldCodec<Asset<Kind>> {
       return;
     }
     if (!j.is_string()) throw FieldError(std::string("expected the name of a ") + Kind::kind);
-    v.name = j.get<std::string>();
-    if (!v.name.empty() && !ctx.asset_exists(Kind::kind, v.name))
-      throw FieldError(std::string("no ") + Kind::kind + " named \"" + v.name + "\"");
+    std::string name = j.get<std::string>();
+    if (!name.empty() && !ctx.asset_exists(Kind::kind, name))
+      throw FieldError(std::string("no ") + Kind::kind + " named " + content::quoted(name));
+    v.name = std::move(name);
   }
   static json write(const Asset<Kind>& v) { return v.name.empty() ? json(nullptr) : json(v.name); }
 };
@@ -390,7 +388,8 @@ class TypeBuilder {
     return *this;
   }
 
-  /// An enum field written in content by name (or by its number).
+  /// An enum field written in content by name (or by its number); only the
+  /// values of the table are accepted.
   template <class E>
     requires std::is_enum_v<E>
   TypeBuilder& field(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
@@ -401,19 +400,26 @@ class TypeBuilder {
     f.kind = FieldKind::enumeration;
     f.read = [member, table](Component& c, const json& j, LoadContext&) {
       E& dst = static_cast<T&>(c).*member;
+      auto known = [&] {
+        std::string k;
+        for (auto& [n, v] : table) k += (k.empty() ? "" : ", ") + n;
+        return k;
+      };
       if (j.is_string()) {
         for (auto& [n, v] : table)
           if (n == j.get<std::string>()) {
             dst = v;
             return;
           }
-        std::string known;
-        for (auto& [n, v] : table) known += (known.empty() ? "" : ", ") + n;
-        throw FieldError("unknown value \"" + j.get<std::string>() + "\" (known: " + known + ")");
+        throw FieldError("unknown value " + content::quoted(j.get<std::string>()) + " (known: " + known() + ")");
       }
-      if (j.is_number_integer()) {
-        dst = static_cast<E>(j.get<int>());
-        return;
+      if (long long number = 0; content::whole_number(j, number)) {
+        for (auto& [n, v] : table)
+          if (static_cast<long long>(v) == number) {
+            dst = v;
+            return;
+          }
+        throw FieldError("no value numbered " + std::to_string(number) + " (known: " + known() + ")");
       }
       throw FieldError("expected a name or a number");
     };

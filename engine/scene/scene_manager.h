@@ -2,13 +2,16 @@
 // Scenes: load by name now or asynchronously; each load gets a new handle, so
 // a reload differs from the scene it replaces. A load requested during a
 // frame is applied at its end; the last request in a frame wins.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/scene/content.h"  // ContentError
 #include "engine/scene/registry.h"
 
 namespace engine {
@@ -36,15 +39,6 @@ class AsyncLoad {
   bool done_ = false;
   bool failed_ = false;
   int frames_left_ = 0;
-};
-
-/// A fault found while loading content: file, object path, field, message.
-struct ContentError {
-  std::string file;
-  std::string object_path;
-  std::string field;
-  std::string message;
-  std::string to_string() const;
 };
 
 class SceneManager : public Service {
@@ -78,13 +72,31 @@ class SceneManager : public Service {
   /// Creates an instance of a template with a world pose and an optional
   /// parent; creation callbacks run before it returns. nullptr (logged) for an
   /// unknown template or one with errors.
+  ///
+  /// Instances made at run time remember the chain of instantiations that
+  /// led to them (found through `origin`, the parent's ancestors and the
+  /// instance whose creation callbacks are running); a chain longer than
+  /// kMaxInstantiationDepth is refused with one error naming it, so a
+  /// template that spawns itself stops instead of spawning without end.
   GameObject* instantiate(const TemplateRef& t, Vector3 position = {}, Quaternion rotation = {},
                           Transform* parent = nullptr);
   GameObject* instantiate(const TemplateRef& t, Transform* parent);
+  /// As instantiate(t, parent), made on behalf of `origin` (a spawner's own
+  /// object), which may live outside the parent's hierarchy.
+  GameObject* instantiate(const TemplateRef& t, Transform* parent, const GameObject& origin);
+  static constexpr std::size_t kMaxInstantiationDepth = 8;
 
  private:
   bool apply_load(const std::string& name, std::vector<ContentError>* errors);
-  GameObject* build_instance(const TemplateRef& t, Transform* parent, const std::function<void(GameObject&)>& place);
+  GameObject* build_instance(const TemplateRef& t, Transform* parent, const GameObject* origin,
+                             const std::function<void(GameObject&)>& place);
+  using Chain = std::vector<std::string>;
+  /// The instantiation chain `o` belongs to: that of its nearest ancestor
+  /// (itself included) made by instantiate; empty when none.
+  const Chain* chain_of(const GameObject* o) const;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Chain> chains_;  // instance root handle -> chain
+  std::vector<Chain> creating_;  // chains of the instances whose creation callbacks run now
+  std::size_t chains_after_prune_ = 0;
   World& world_;
   SceneInfo active_;
   int next_handle_ = 1;
