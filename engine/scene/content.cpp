@@ -152,6 +152,18 @@ std::optional<nlohmann::json> read_json(const std::filesystem::path& relative, s
   return j;
 }
 
+std::optional<nlohmann::json> read_json_checked(const std::filesystem::path& relative, std::vector<ContentError>& out,
+                                                const ReadLimits& limits) {
+  std::string error;
+  auto j = read_json(relative, &error, limits);
+  if (!j) {
+    const std::string full = (relative.is_absolute() ? relative : dir() / relative).string() + ": ";
+    if (error.rfind(full, 0) == 0) error.erase(0, full.size());
+    out.push_back({relative.generic_string(), "", "", error});
+  }
+  return j;
+}
+
 void register_asset_kind(std::string kind, std::function<bool(std::string_view)> exists) {
   kinds()[std::move(kind)] = std::move(exists);
 }

@@ -50,6 +50,11 @@ struct ReadLimits {
 /// texts are bounded: they never hold more than a short excerpt of the file.
 std::optional<nlohmann::json> read_json(const std::filesystem::path& relative, std::string* error = nullptr,
                                         const ReadLimits& limits = {});
+/// read_json for a content check: on failure one ContentError for
+/// `relative` with the reason (the file's path left out of the message)
+/// is added to `out`.
+std::optional<nlohmann::json> read_json_checked(const std::filesystem::path& relative, std::vector<ContentError>& out,
+                                                const ReadLimits& limits = {});
 /// As read_json, for text that does not come from a file.
 std::optional<nlohmann::json> parse_json(std::string_view text, std::string* error = nullptr,
                                          const ReadLimits& limits = {});

@@ -127,10 +127,10 @@ bool Loader::build_scene(const std::string& scene_name) {
     return false;
   }
   std::string file = scene_file(scene_name);
-  std::string err;
-  auto j = content::read_json(file, &err);
+  std::vector<ContentError> read_faults;
+  auto j = content::read_json_checked(file, read_faults);
   if (!j) {
-    fail(file, "", "", err);
+    for (auto& e : read_faults) fail(e.file, e.object_path, e.field, e.message);
     return false;
   }
   if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
