@@ -183,7 +183,8 @@ void register_file_asset_kind(std::string kind, std::string folder) {
 }
 
 void register_file_check(std::string folder_or_file, FileCheck check) {
-  file_checks()[std::move(folder_or_file)] = std::move(check);
+  if (!check) file_checks().erase(folder_or_file);
+  else file_checks()[std::move(folder_or_file)] = std::move(check);
 }
 
 bool has_file_check(std::string_view folder_or_file) { return file_checks().count(folder_or_file) > 0; }

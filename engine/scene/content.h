@@ -139,8 +139,8 @@ void register_file_asset_kind(std::string kind, std::string folder);
 using FileCheck = std::function<void(std::vector<ContentError>& out)>;
 /// Registers a file check under what it reads ("animators", "settings.json",
 /// "resources/audio_clips.json"); a second registration of the same key
-/// replaces the first. Modules register theirs where they register their
-/// asset kinds.
+/// replaces the first, an empty `check` removes it. Modules register theirs
+/// where they register their asset kinds.
 void register_file_check(std::string folder_or_file, FileCheck check);
 /// Whether a check is registered under exactly this key (a folder's check
 /// skips files another check owns).

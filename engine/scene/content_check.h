@@ -34,7 +34,8 @@ struct CheckedFile {
 /// A check adds one ContentError per fault (file, object path, field, message).
 using ContentCheck = std::function<void(const CheckedFile&, std::vector<ContentError>&)>;
 
-/// Registers a check run on every built scene and template; `name` is for the log and for replacing.
+/// Registers a check run on every built scene and template; `name` is for the log and for replacing
+/// (an empty `check` switches the named one off).
 void register_content_check(std::string name, ContentCheck check);
 
 /// Runs every registered check on one built file (check_all_content calls it; tests may too).

@@ -430,6 +430,12 @@ void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx)
       }
     }
     ctx.current_field.clear();
+    // Checked once the batch is built: an instance's override may still
+    // change fields. The last file to set fields is the one named.
+    if (info->check) {
+      std::erase_if(to_check_, [&](const Checked& k) { return k.component.get() == c; });
+      to_check_.push_back({Ref<Component>(c), ctx.file, ctx.current_object});
+    }
   }
 }
 
@@ -438,6 +444,20 @@ void Loader::resolve() {
   deferred_.clear();
   for (auto& f : queue) f();
   claims_.clear();
+  auto checks = std::move(to_check_);
+  to_check_.clear();
+  for (auto& k : checks) {
+    const Component* c = k.component.get();
+    if (!c || !c->type_info() || !c->type_info()->check) continue;
+    std::vector<FieldFault> faults;
+    try {
+      c->type_info()->check(*c, faults);
+    } catch (const std::exception& e) {
+      faults.push_back({"", "the type's check failed: " + content::clip(e.what(), 200)});
+    }
+    const std::string type(c->type_name());
+    for (auto& f : faults) fail(k.file, k.object_path, f.field.empty() ? type : type + "." + f.field, f.message);
+  }
 }
 
 void Loader::discard() {

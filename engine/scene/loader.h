@@ -33,7 +33,8 @@ class Loader {
   /// Builds one instance of a template under `parent` (nullptr: a root).
   GameObject* build_template(const std::string& template_name, Transform* parent);
 
-  /// Resolves deferred links; call once after building.
+  /// Resolves deferred links, then runs the types' own checks of the built
+  /// components (TypeInfo::check); call once after building.
   void resolve();
   const std::vector<ContentError>& errors() const { return errors_; }
   /// Objects built, in creation order.
@@ -84,6 +85,12 @@ class Loader {
   bool too_many_objects_ = false;
   std::vector<std::function<void()>> deferred_;
   std::map<const void*, int> claims_;
+  // Components whose type has its own check, with where their fields were last set.
+  struct Checked {
+    Ref<Component> component;
+    std::string file, object_path;
+  };
+  std::vector<Checked> to_check_;
 };
 
 /// Writes every live object with its path, tag, active flag, world position

@@ -310,6 +310,13 @@ struct FieldInfo {
   std::function<json(const Component&)> write;
 };
 
+/// A fault a type's own check finds in a component built from content: the
+/// field (without the type's name) and what is wrong.
+struct FieldFault {
+  std::string field;
+  std::string message;
+};
+
 struct MethodInfo {
   std::string name;
   /// Which argument the method takes (monostate: none).
@@ -324,6 +331,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> factory;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  /// Checks of a whole component once content has set its fields (fields
+  /// that must agree with each other, sizes over a bound); the loader refuses
+  /// a batch with such faults like any other.
+  std::function<void(const Component&, std::vector<FieldFault>&)> check;
   // Which per-frame callbacks the type overrides (the frame loop skips the rest).
   bool has_fixed_update = true, has_update = true, has_late_update = true, has_on_gui = true;
 
@@ -366,6 +377,7 @@ class TypeBuilder {
       for (auto& f : b->fields) info_.fields.push_back(f);
       for (auto& m : b->methods) info_.methods.push_back(m);
       info_.execution_order = b->execution_order;
+      info_.check = b->check;
     }
     return *this;
   }
@@ -430,6 +442,14 @@ class TypeBuilder {
       return static_cast<int>(v);
     };
     replace_or_add(std::move(f));
+    return *this;
+  }
+
+  /// The type's own check of a component built from content (see TypeInfo::check).
+  TypeBuilder& check(std::function<void(const T&, std::vector<FieldFault>&)> f) {
+    info_.check = [f = std::move(f)](const Component& c, std::vector<FieldFault>& out) {
+      f(static_cast<const T&>(c), out);
+    };
     return *this;
   }
 

@@ -414,7 +414,8 @@ TEST(ContentChecks, FileChecksRunAfterScenesAndTemplatesAndReplaceByKey) {
   });
   EXPECT_TRUE(content::has_file_check("test-probe"));
   auto all = texts(check_all_content(world));
-  content::register_file_check("test-probe", [](std::vector<ContentError>&) {});
+  content::register_file_check("test-probe", nullptr);
+  EXPECT_FALSE(content::has_file_check("test-probe"));
   EXPECT_EQ(all, (std::vector<std::string>{"scenes/S.json: S: bogus: unknown key",
                                            "test-probe/a.json: entries[0]: x: second check"}));
 }
