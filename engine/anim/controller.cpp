@@ -253,7 +253,8 @@ class ControllerParser {
     out.parameter = p;
     const ModeName* m = std::find_if(std::begin(kModes), std::end(kModes), [&](const ModeName& n) { return mode == n.name; });
     if (m == std::end(kModes) || !mode_fits(type, m->mode)) {
-      f_.add(at(where, "mode"), content::quoted(mode) + " does not apply to a " + std::string(to_string(type)) + " parameter");
+      f_.add(at(where, "mode"),
+             content::quoted(mode) + " does not apply to a " + std::string(to_string(type)) + " parameter");
       return false;
     }
     out.mode = m->mode;

@@ -42,7 +42,8 @@ class RigParser {
       return f_.add(where, "a bone needs a name without '/'; dropped with its children");
     out.parent = parent;
     out.path = parent < 0 ? out.name : r_.bones_[static_cast<std::size_t>(parent)].path + "/" + out.name;
-    if (r_.find_bone(out.path) >= 0) return f_.add(where, "a second bone at " + content::quoted(out.path) + "; dropped");
+    if (r_.find_bone(out.path) >= 0)
+      return f_.add(where, "a second bone at " + content::quoted(out.path) + "; dropped");
     Vector3 euler;
     if (b.contains("position")) out.has_position = anim_detail::read_vector3(b["position"], out.position, at(where, "position"), f_);
     if (b.contains("rotation") && anim_detail::read_vector3(b["rotation"], euler, at(where, "rotation"), f_)) {

@@ -153,7 +153,9 @@ void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
   t.field("samples_z", &TerrainCollider::samples_z);
   t.field("heights", &TerrainCollider::heights);
   t.field("size", &TerrainCollider::size);
-  t.check([](const TerrainCollider& c, std::vector<FieldFault>& out) { report(physics_detail::terrain_faults(c), out); });
+  t.check([](const TerrainCollider& c, std::vector<FieldFault>& out) {
+    report(physics_detail::terrain_faults(c), out);
+  });
 }
 
 TALONFELL_COMPONENT(Collider);

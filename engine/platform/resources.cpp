@@ -106,8 +106,8 @@ Resources::Loaded Resources::load_as(std::string_view name, const ResourceType* 
   std::optional<nlohmann::json> read = content::read_json_checked(std::filesystem::absolute(file, ec), read_faults);
   if (!read) {
     const std::string detail = read_faults.empty() ? "cannot be read" : read_faults.front().message;
-    throw ResourceError(ResourceError::Kind::malformed, "resource " + in_quotes(name) + ": " + file.string() + ": " + detail,
-                        detail, "");
+    throw ResourceError(ResourceError::Kind::malformed,
+                        "resource " + in_quotes(name) + ": " + file.string() + ": " + detail, detail, "");
   }
   const nlohmann::json& j = *read;
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string() || !j.contains("data"))
@@ -121,7 +121,8 @@ Resources::Loaded Resources::load_as(std::string_view name, const ResourceType* 
   try {
     return {type, type->from_json(j["data"])};
   } catch (const std::exception& e) {
-    throw fault(ResourceError::Kind::wrong_shape, "data", "data is not a " + type_name + ": " + content::clip(e.what(), 200));
+    throw fault(ResourceError::Kind::wrong_shape, "data",
+                "data is not a " + type_name + ": " + content::clip(e.what(), 200));
   } catch (...) {
     throw fault(ResourceError::Kind::wrong_shape, "data", "data is not a " + type_name);
   }

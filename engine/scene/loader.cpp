@@ -253,15 +253,16 @@ GameObject* Loader::build_node(const json& node, Transform* parent, FileContext&
   // A name of the wrong type or size is reported by apply_node; the path
   // uses the default meanwhile.
   std::string name;
-  if (auto it = node.find("name"); it != node.end() && it->is_string() && it->get_ref<const std::string&>().size() <= content::kMaxNameBytes)
-    name = it->get<std::string>();
+  if (auto it = node.find("name"); it != node.end() && it->is_string())
+    if (const auto& s = it->get_ref<const std::string&>(); s.size() <= content::kMaxNameBytes) name = s;
   if (depth_of(parent) >= kMaxObjectDepth) {
     ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels; the rest are not built");
     return nullptr;
   }
   GameObject* o = nullptr;
-  bool is_instance = node.contains("template");
-  const json* tname = is_instance ? &node["template"] : nullptr;
+  const auto template_key = node.find("template");
+  const bool is_instance = template_key != node.end();
+  const json* tname = is_instance ? &*template_key : nullptr;
   // An instance is known by its own name, else its template's.
   std::string shown = !name.empty()                    ? name
                       : tname && tname->is_string()    ? content::clip(tname->get_ref<const std::string&>())

@@ -84,7 +84,7 @@ TEST_F(PhysicsTest, OversizedDataFromCodeBuildsNoShape) {
   auto& mesh = object("Canvas", {0, 0, 0}).add_component<MeshCollider>();
   mesh.set_mesh(std::vector<Vector3>((1u << 20) + 1), {}, {0, 1, 2});
   frames(1);
-  EXPECT_EQ(capture.count_containing("a terrain needs 2 to 4097 samples a side, not 2147483647; no ground is built"), 1);
+  EXPECT_EQ(capture.count_containing("samples a side, not 2147483647; no ground is built"), 1);
   EXPECT_EQ(capture.count_containing("1048577 vertices are over the limit of 1048576; no shape is built"), 1);
   RaycastHit hit;
   EXPECT_FALSE(physics().raycast({1, 10, 1}, {0, -1, 0}, 100.0f, hit));

@@ -107,7 +107,7 @@ TALONFELL_RESOURCE_AS(Checked, "CheckedNumber");
 TEST_F(PlatformContent, CheckContentLoadsEveryResourceButFilesOtherChecksOwn) {
   write_content("resources/good.json", R"({"type": "CheckedNumber", "data": 1})");
   write_content("resources/sub/bad.json", R"({"type": "CheckedNumber", "data": "one"})");
-  write_content("resources/stranger.json", R"({"type": )" + std::string("\"") + std::string(5000, 'T') + "\", \"data\": 1}");
+  write_content("resources/stranger.json", R"({"type": ")" + std::string(5000, 'T') + R"(", "data": 1})");
   write_content("resources/owned.json", R"({"entries": []})");
   content::register_file_check("resources/owned.json", [](std::vector<ContentError>&) {});
   World world;

@@ -300,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
               "templates/Self.json: Self: BoundsProbe.Spawn: template cycle: Self -> Self "
               "(each instance would spawn another without end)"},
         Cycle{"a field naming a template whose field names the first",
-              {{"A", R"({"name": "A", "children": [{"name": "Kid", "components": [{"type": "BoundsProbe", "Spawn": "B"}]}]})"},
+              {{"A", R"({"name": "A", "children": [
+                  {"name": "Kid", "components": [{"type": "BoundsProbe", "Spawn": "B"}]}]})"},
                {"B", R"({"name": "B", "components": [{"type": "BoundsProbe", "Spawn": "A"}]})"}},
               "templates/A.json: A/Kid: BoundsProbe.Spawn: template cycle: A -> B -> A "
               "(each instance would spawn another without end)"},
@@ -328,7 +329,8 @@ TEST(TemplateCycles, TemplatesThatShareAChildAreNoCycle) {
 TEST(TemplateCycles, AnInstanceSpawningItselfFromAwakeStopsAtTheDepthLimit) {
   test::TempContent content;
   World world;
-  content.write("templates/Hydra.json", R"({"name": "Hydra", "components": [{"type": "AwakeSpawner", "Spawn": "Hydra"}]})");
+  content.write("templates/Hydra.json",
+                R"({"name": "Hydra", "components": [{"type": "AwakeSpawner", "Spawn": "Hydra"}]})");
   ScopedLogCapture log;
   GameObject* first = world.scenes().instantiate(TemplateRef{"Hydra"}, nullptr);
   ASSERT_NE(first, nullptr);
@@ -372,7 +374,8 @@ TEST(AssetNames, TemplateNamesLeavingTheFolderReadNothing) {
 TEST(ContentChecks, ARegisteredCheckReportsWithFileAndPath) {
   test::TempContent content;
   World world;
-  content.write("scenes/Field.json", R"({"objects": [{"name": "Good"}, {"name": "Holder", "children": [{"name": "Bad"}]}]})");
+  content.write("scenes/Field.json",
+                R"({"objects": [{"name": "Good"}, {"name": "Holder", "children": [{"name": "Bad"}]}]})");
   content.write("templates/Thing.json", R"({"name": "Thing", "children": [{"name": "Bad"}]})");
   std::vector<std::string> seen;
   register_content_check("test: no objects named Bad", [&](const CheckedFile& f, std::vector<ContentError>& out) {
@@ -426,7 +429,7 @@ TEST(ReadJson, LimitsRefuseDeepBigAndOddFilesWithShortMessages) {
   test::TempContent content;
   content.write("deep.json", std::string(100, '[') + std::string(100, ']'));
   content.write("fits.json", std::string(64, '[') + std::string(64, ']'));
-  content.write("strings.json", R"(["[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"["])");
+  content.write("strings.json", "[\"" + std::string(80, '[') + R"(\"[")" + "]");  // brackets inside a string
   content.write("big.json", "[" + std::string(2000, ' ') + "]");
   content.write("long_token.json", R"({"a": )" + std::string(1 << 20, '1') + "ex}");
   content.write("long_string.json", R"({"a": ")" + std::string(1 << 20, 's'));
