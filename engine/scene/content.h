@@ -5,6 +5,7 @@
 // names the file, the entry or object path and the field.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>

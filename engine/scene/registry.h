@@ -109,7 +109,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr FieldKind kind = FieldKind::number;
   static void read(T& v, const json& j, LoadContext&) {
     if (!j.is_number()) throw FieldError("expected a number");
-    if (!content::finite_number(j, v)) throw FieldError("the number is beyond the range of a field of this kind");
+    if (!content::finite_number(j, v))
+      throw FieldError(std::string("the number is beyond the range of a ") +
+                       (std::is_same_v<T, float> ? "float" : "double"));
   }
   static json write(const T& v) { return v; }
 };
