@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/anim/content_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/scene/content.h"
@@ -15,6 +16,8 @@ namespace {
 const bool kAssetKinds = [] {
   content::register_file_asset_kind("animator", "animators");
   content::register_file_asset_kind("rig", "rigs");
+  content::register_file_check("animators", anim_detail::check_controllers);
+  content::register_file_check("rigs", anim_detail::check_rigs);
   return true;
 }();
 
