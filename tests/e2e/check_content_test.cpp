@@ -80,4 +80,24 @@ TEST(CheckContent, ASelfSpawningTemplateStopsAtRunTime) {
   EXPECT_LT(r.output.size(), 20000u);
 }
 
+
+// The game's own contract: a copy of the shipped content in which Rex's
+// animator lost a state its body drives fails, naming the file, the object
+// and the state.
+TEST(CheckContent, TheGamesContractCatchesARenamedState) {
+  e2e::ScratchDir tmp("check_contract");
+  const std::filesystem::path copy = tmp / "content";
+  std::filesystem::copy(TALONFELL_CONTENT_DIR, copy, std::filesystem::copy_options::recursive);
+  std::string rex = e2e::read_file(copy / "animators" / "Rex.json");
+  for (auto at = rex.find("Rex|Attack"); at != std::string::npos; at = rex.find("Rex|Attack", at))
+    rex.replace(at, 10, "Rex|Bite");
+  std::ofstream(copy / "animators" / "Rex.json") << rex;
+  auto r = e2e::run_talonfell({"--check-content", "--content-dir", copy.string()});
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_EQ(count(r.output, "templates/RexPlayer.json: RexPlayer: Animator.controller: animators/Rex.json has no "
+                            "state \"Rex|Attack\""),
+            1)
+      << r.output.substr(0, 2000);
+}
+
 }  // namespace
