@@ -168,10 +168,10 @@ TEST(AnimFiles, CheckContentReadsEveryControllerAndRig) {
   EXPECT_EQ(log.count_containing("Bad.json"), 0) << "a check prints its faults; it does not log them";
 }
 
-TEST(AnimFiles, TheShippedFixturesPassTheCheck) {
+TEST(AnimFiles, TheTestFixturesPassTheCheck) {
   test::TempContent content;
   for (const char* f : {"animators/_test_biped.json", "rigs/_test_biped.json"}) {
-    std::ifstream in(std::filesystem::path(TALONFELL_CONTENT_DIR) / f);
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / f);
     content.write(f, std::string(std::istreambuf_iterator<char>(in), {}));
   }
   World world;
