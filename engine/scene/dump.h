@@ -2,6 +2,7 @@
 // What a run shows: every live object as JSON (the runner's --dump-scene),
 // one bounded JSON line per frame for chosen objects (--trace), and objects
 // found again by the path the dump writes for them.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,17 @@ namespace engine {
 json dump_world(World& world);
 /// One entry of dump_world's "objects".
 json dump_object(const GameObject& o);
+
+/// A 64-bit hash of the world's state, to tell whether two runs ended the
+/// same: FNV-1a over, for every live object in creation order, what
+/// dump_object writes (id, path, tag, layer, active flags, every component's
+/// type, enabled flag, fields and runtime state: bars, animator states,
+/// scores, velocities) with the world position, rotation (quaternion) and
+/// local scale as their exact float bits, then the frame count and the fixed
+/// time. Numbers are hashed as their bits, strings as their bytes, object
+/// keys in sorted order, so the hash is the same on every machine that runs
+/// the same steps. `talonfell --state-hash` prints it at the end of a run.
+std::uint64_t state_hash(World& world);
 
 /// The object at `path` as object_path writes it ("/Play/HUD/Canvas/Back"),
 /// inactive ones included; nullptr when there is none. Of several roots or
