@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "run_talonfell.h"
 
@@ -41,10 +40,18 @@ std::string run_hash(const json& map, long steps, std::string* output, std::opti
        golden()["frame_time"].dump(), "--frames", std::to_string(steps),
        "--data-dir", dir.path().string(), "--input", (dir / "timeline.json").string(), "--state-hash"});
   *output = r.output;
-  std::smatch m;
-  static const std::regex line("(^|\n)state hash: ([0-9a-f]{16})\n");
-  if (r.exit_code != 0 || !std::regex_search(r.output, m, line)) return "";
-  return m[2];
+  if (r.exit_code != 0) return "";
+  // The one line "state hash: <16 lowercase hex digits>".
+  const std::string prefix = "state hash: ";
+  std::string found;
+  std::istringstream lines(r.output);
+  for (std::string l; std::getline(lines, l);)
+    if (l.size() == prefix.size() + 16 && l.rfind(prefix, 0) == 0 &&
+        l.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos) {
+      if (!found.empty()) return "";
+      found = l.substr(prefix.size());
+    }
+  return found;
 }
 
 struct GoldenRun {
