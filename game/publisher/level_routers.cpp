@@ -118,7 +118,8 @@ void AdControllerScene::LoadMainMenu() {
 
 void AdControllerScene::OnActiveSceneChanged() {
   show(LoadingImage, false);
-  if (level_load_ && level_load_->is_done()) level_load_.reset();
+  // Either the requested map has arrived or a later load replaced it.
+  level_load_.reset();
 }
 
 TALONFELL_COMPONENT(AdControllerScene);
