@@ -1,5 +1,6 @@
 #include "game/frontend/dino_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
