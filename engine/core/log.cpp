@@ -71,6 +71,14 @@ void remove_sink(LogSink* sink) {
 void clear_sinks() { sinks().clear(); }
 
 void write(LogLevel level, std::string_view line) {
+  // Lines carry names and values from content and from outside the game; one
+  // that holds a line break, an escape sequence or broken UTF-8 is written
+  // escaped, so no line can forge another or drive a terminal.
+  std::string escaped;
+  if (!text::line_safe(line)) {
+    escaped = text::printable(line, kMaxUnsafeLineBytes);
+    line = escaped;
+  }
   for (auto& s : sinks()) s->write(level, line);
 }
 }  // namespace log

@@ -60,6 +60,11 @@ class FileSink : public LogSink {
 namespace log {
 
 /// Sinks are owned by the log; the returned pointer stays valid until removed.
+/// write() hands every sink a line that is well-formed UTF-8 without control
+/// characters: a line that is not is escaped (text::printable), keeping at
+/// most its first kMaxUnsafeLineBytes bytes. Code still quotes what it puts in a line
+/// (content::quoted), so lines read well.
+inline constexpr std::size_t kMaxUnsafeLineBytes = 4096;
 LogSink* add_sink(std::unique_ptr<LogSink> sink);
 void remove_sink(LogSink* sink);
 void clear_sinks();

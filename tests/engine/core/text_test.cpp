@@ -1,6 +1,8 @@
 // Text from outside (a damaged file, a command line) made safe for one log line.
 #include "engine/core/text.h"
 
+#include "engine/core/log.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -25,6 +27,22 @@ TEST(PrintableText, EscapesWhatWouldBreakOrForgeALogLine) {
       {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
   };
   for (auto& c : cases) EXPECT_EQ(text::printable(c.in), c.out) << c.in;
+}
+
+// Whatever a caller puts in a log line, each sink gets one line of
+// well-formed text: an unsafe line is escaped, a safe one kept as it is.
+TEST(LogLines, AnUnsafeLineReachesEverySinkEscaped) {
+  ScopedLogCapture log;
+  log::warning("a\\b \"safe\" Grüße");
+  log::warning("forged\nline \x1b[2J \xff");
+  log::warning(std::string(10000, '\n'));
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_EQ(log.lines()[0], "a\\b \"safe\" Grüße");
+  EXPECT_EQ(log.lines()[1], "forged\\nline \\u{001B}[2J \\xFF");
+  EXPECT_TRUE(text::line_safe(log.lines()[2]));
+  EXPECT_LT(log.lines()[2].size(), 2 * log::kMaxUnsafeLineBytes + 64);  // each newline kept as "\\n"
+  EXPECT_FALSE(text::line_safe("a\tb"));
+  EXPECT_TRUE(text::line_safe("a\\tb"));
 }
 
 TEST(PrintableText, IsBoundedAndCutBetweenCharacters) {
