@@ -417,6 +417,37 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A field whose storage is not a member of the component but a part it
+  /// owns (a body, a settings block), reached through `at` on each read and
+  /// write. When `at` answers nullptr (the part has no such slot) content
+  /// values are read into nothing, checked as usual, and the field writes as
+  /// its type's default. Values only: a link resolves after the whole batch
+  /// is built, into storage that must outlive the read.
+  template <class M>
+  TypeBuilder& field_at(std::string name, std::function<M*(T&)> at) {
+    static_assert(FieldCodec<M>::kind != FieldKind::object_link && FieldCodec<M>::kind != FieldKind::component_link &&
+                      FieldCodec<M>::kind != FieldKind::link_list,
+                  "field_at takes values, not links");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldCodec<M>::kind;
+    f.read = [at](Component& c, const json& j, LoadContext& ctx) {
+      if (M* slot = at(static_cast<T&>(c))) {
+        FieldCodec<M>::read(*slot, j, ctx);
+      } else {
+        M discarded{};
+        FieldCodec<M>::read(discarded, j, ctx);
+      }
+    };
+    // Writing reads the slot only; the accessor takes the component as it is handed to it.
+    f.write = [at](const Component& c) {
+      const M* slot = at(const_cast<T&>(static_cast<const T&>(c)));
+      return FieldCodec<M>::write(slot ? *slot : M{});
+    };
+    replace_or_add(std::move(f));
+    return *this;
+  }
+
   /// An enum field written in content by name (or by its number); only the
   /// values of the table are accepted.
   template <class E>
