@@ -243,7 +243,15 @@ def curves(word, clip, length, bone_paths):
 class Machine:
     """A species' state machine in terms of its clips: `state` adds a clip
     (one-shot or loop), `go` a transition; conditions are written
-    "State=1", "State!=1", "Attack>0", "Growl", "!Onground"."""
+    "State=1", "State!=1", "Attack>0", "Growl", "!Onground".
+
+    The clip frame is 0 while a transition runs, so a cue early in a clip
+    plays only when the transition into it is shorter than the cue's time:
+    transitions take 0.05 s unless a blend needs longer (gaits into each
+    other), or a cue waits for the transition itself (a next-state cue at
+    frame 0, as Rex's roars). A gait ends at the end of a cycle (exit time
+    0.9), so a request that lapses for a frame (a wandering animal stopping
+    to eat) does not stop it."""
 
     def __init__(self, word, body):
         self.word = word
@@ -259,7 +267,7 @@ class Machine:
     def state(self, clip, length, loop=False):
         self.states[clip] = {"length": length, "loop": loop}
 
-    def go(self, source, target, *conditions, exit_time=None, duration=0.15):
+    def go(self, source, target, *conditions, exit_time=None, duration=0.05):
         if source != "*" and source not in self.states:
             return
         if target not in self.states:
@@ -345,7 +353,7 @@ def rex_spino(m):
                          ("Die2", 2.0), ("Rise1", 1.5), ("Rise2", 1.5)]:
         m.state(clip, length)
     moving = ("State!=1", "State!=2", "State!=3")
-    m.go("*", "Die1", "Idle=7", duration=0.2)
+    m.go("*", "Die1", "Idle=7", duration=0)  # its growl is at frame 0
     for stand, n in (("Stand1A", "1"), ("Stand2A", "2")):
         m.go(stand, "Stand%sAttack" % n, "Attack>0")
         m.go(stand, "Stand%sToWalk" % n, "State=1")
@@ -356,10 +364,10 @@ def rex_spino(m):
         m.go(stand, "Step%sStrafe-" % n, "State=-10")
         m.go(stand, "Sleep", "Idle=6")
         m.go(stand, "EatB", "Idle=5")
-    m.go("Stand1A", "Stand1B", "Growl")
+    m.go("Stand1A", "Stand1B", "Growl", duration=0.15)  # its roar plays as the transition starts
     m.go("Stand1A", "EatA", "Idle=4")
     m.go("Stand1A", "Stand1C", exit_time=3)  # sniffs now and then
-    m.go("Stand2A", "Stand2C", "Growl")
+    m.go("Stand2A", "Stand2C", "Growl", duration=0.15)
     m.go("Stand2A", "Stand2B", "Idle=4")
     m.go("Stand2A", "StandSwitch-", exit_time=4)
     m.go("Stand1C", "Stand1A", exit_time=1)
@@ -369,15 +377,15 @@ def rex_spino(m):
         m.go(into, "Walk", exit_time=1)
     for into in ("Stand1ToRun", "Stand2ToRun"):
         m.go(into, "Run", exit_time=1)
-    m.go("Walk", "WalkAttackA", "Attack>0")
-    m.go("Walk", "WalkGrowl", "Growl")
+    m.go("Walk", "WalkAttackA", "Attack>0", duration=0.15)
+    m.go("Walk", "WalkGrowl", "Growl", duration=0.15)
     m.go("Walk", "Run", "State=3", duration=0.3)
-    m.go("Walk", "WalkToStand2", *moving)
+    m.go("Walk", "WalkToStand2", *moving, exit_time=0.9)
     m.go("WalkToStand2", "Stand2A", exit_time=1)
-    m.go("Run", "RunAttackA", "Attack>0")
-    m.go("Run", "RunGrowl", "Growl")
+    m.go("Run", "RunAttackA", "Attack>0", duration=0.15)
+    m.go("Run", "RunGrowl", "Growl", duration=0.15)
     m.go("Run", "Walk", "State=1", duration=0.3)
-    m.go("Run", "RunToStand1", *moving)
+    m.go("Run", "RunToStand1", *moving, exit_time=0.9)
     m.go("RunToStand1", "Stand1A", exit_time=1)
     for clip, back in [("WalkAttackA", "Walk"), ("WalkAttackB", "Walk"), ("WalkGrowl", "Walk"), ("WalkShake", "Walk"),
                        ("RunAttackA", "Run"), ("RunAttackB", "Run"), ("RunGrowl", "Run"), ("Stand1Attack", "Stand1A"),
@@ -388,10 +396,10 @@ def rex_spino(m):
     for n in ("1", "2"):
         for attack in ("Steps%sAttackA" % n, "Steps%sAttackB" % n):
             m.go(attack, "Stand%sA" % n, exit_time=1)
-        m.go("Step%s-" % n, "Stand%sA" % n, "State!=-2")
-        m.go("Step%s+" % n, "Stand%sA" % n, "State=0")
-        m.go("Step%sStrafe+" % n, "Stand%sA" % n, "State!=10")
-        m.go("Step%sStrafe-" % n, "Stand%sA" % n, "State!=-10")
+        m.go("Step%s-" % n, "Stand%sA" % n, "State!=-2", exit_time=0.9)
+        m.go("Step%s+" % n, "Stand%sA" % n, "State=0", exit_time=0.9)
+        m.go("Step%sStrafe+" % n, "Stand%sA" % n, "State!=10", exit_time=0.9)
+        m.go("Step%sStrafe-" % n, "Stand%sA" % n, "State!=-10", exit_time=0.9)
     m.go("Sleep", "Stand1A", "State!=0")
     m.go("Die1", "Rise1", "Idle!=7", exit_time=1)
     m.go("Die2", "Rise2", "Idle!=7", exit_time=1)
@@ -424,12 +432,12 @@ def small_biped(m):
     back = "Walk-" if m.has("Walk-") else "Steps-"
     drink = "GroundStand" if m.has("GroundStand") else "EatA"
     growl = "StandC"
-    m.go("*", "Die", "Idle=-1", duration=0.2)
-    m.go("StandA", "StandJumpUp", "!Onground", duration=0.1)
+    m.go("*", "Die", "Idle=-1")
+    m.go("StandA", "StandJumpUp", "!Onground")
     m.go("StandA", "AttackB", "Attack=2")
     m.go("StandA", "AttackA", "Attack>0")
     m.go("StandA", walk, "State=1")
-    m.go("StandA", "Run", "State=4", duration=0.2)
+    m.go("StandA", "Run", "State=4", duration=0.2)  # a blend of gaits
     m.go("StandA", back, "State=-1")
     m.go("StandA", "Strafe+", "State=2")
     m.go("StandA", "Strafe-", "State=-2")
@@ -441,26 +449,26 @@ def small_biped(m):
     m.go("StandB", "StandA", exit_time=1)
     m.go("StandToWalk", "Walk", exit_time=1)
     for gait, stop in (("Walk", "WalkToStand"), ("Walk-", "StandA")):
-        m.go(gait, "StandJumpUp", "!Onground", duration=0.1)
+        m.go(gait, "StandJumpUp", "!Onground")
         m.go(gait, "AttackB", "Attack>0")
         m.go(gait, "Run", "State=4", duration=0.2)
         m.go(gait, "WalkGrowl", "Growl")
-    m.go("Walk", "WalkToStand" if m.has("WalkToStand") else "StandA", "State!=1", "State!=4")
-    m.go("Walk-", "StandA", "State!=-1")
+    m.go("Walk", "WalkToStand" if m.has("WalkToStand") else "StandA", "State!=1", "State!=4", exit_time=0.9)
+    m.go("Walk-", "StandA", "State!=-1", exit_time=0.9)
     m.go("WalkToStand", "StandA", exit_time=1)
-    m.go("Run", "RunJumpUp", "!Onground", duration=0.1)
+    m.go("Run", "RunJumpUp", "!Onground")
     m.go("Run", "RunAttackB", "Attack=2")
     m.go("Run", "RunAttackA", "Attack>0")
     m.go("Run", "RunGrowl", "Growl")
     m.go("Run", "Walk", "State=1", duration=0.2)
-    m.go("Run", "RunToStand" if m.has("RunToStand") else "StandA", "State!=1", "State!=4")
+    m.go("Run", "RunToStand" if m.has("RunToStand") else "StandA", "State!=1", "State!=4", exit_time=0.9)
     m.go("RunToStand", "StandA", exit_time=1)
     m.go("Steps-", "StepsGrowl-", "Growl")
-    m.go("Steps-", "StandA", "State!=-1")
-    m.go("Steps+", "StandA", "State=0")
+    m.go("Steps-", "StandA", "State!=-1", exit_time=0.9)
+    m.go("Steps+", "StandA", "State=0", exit_time=0.9)
     m.go("StepsStand", "StandA", exit_time=1)
-    m.go("Strafe+", "StandA", "State!=2")
-    m.go("Strafe-", "StandA", "State!=-2")
+    m.go("Strafe+", "StandA", "State!=2", exit_time=0.9)
+    m.go("Strafe-", "StandA", "State!=-2", exit_time=0.9)
     m.go("SleepLoop", "StandA", "State!=0")
     for clip, then in [("AttackA", "StandA"), ("AttackB", "StandA"), ("RunAttackA", "Run"), ("RunAttackB", "Run"),
                        ("RunGrowl", "Run"), ("WalkGrowl", "Walk"), ("StepsGrowl-", "Steps-"),
@@ -471,11 +479,11 @@ def small_biped(m):
         m.go(clip, then, exit_time=1)
     m.go("Die", "Rise", "Idle!=-1", exit_time=1)
     for up in ("StandJumpUp", "RunJumpUp"):
-        m.go(up, "JumpLoop", exit_time=1, duration=0.1)
+        m.go(up, "JumpLoop", exit_time=1)
     m.go("JumpLoop", "JumpLoopAttack", "Attack>0")
-    m.go("JumpLoop", "RunJumpDown", "Onground", "State=4", exit_time=1, duration=0.1)
-    m.go("JumpLoop", "StandJumpDown", "Onground", exit_time=1, duration=0.1)
-    m.go("JumpLoopAttack", "StandJumpDown", exit_time=1, duration=0.1)
+    m.go("JumpLoop", "RunJumpDown", "Onground", "State=4", exit_time=1)
+    m.go("JumpLoop", "StandJumpDown", "Onground", exit_time=1)
+    m.go("JumpLoopAttack", "StandJumpDown", exit_time=1)
     return "StandA", extra
 
 

@@ -105,6 +105,24 @@ inline std::filesystem::path content_with(const ScratchDir& dir, const std::stri
   return copy;
 }
 
+/// A content folder at `dir`/content that links every entry of the real one
+/// except the map `scene`, which is written out as `edit` leaves it (edit
+/// gets the shipped scene's JSON).
+template <class Edit>
+std::filesystem::path content_with_scene(const ScratchDir& dir, const std::string& scene, Edit edit) {
+  namespace fs = std::filesystem;
+  const fs::path real = TALONFELL_CONTENT_DIR, copy = dir / "content";
+  fs::create_directories(copy / "scenes");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(real / "scenes"))
+    if (entry.path().stem() != scene) fs::create_symlink(entry.path(), copy / "scenes" / entry.path().filename());
+  nlohmann::json j = nlohmann::json::parse(read_file(real / "scenes" / (scene + ".json")));
+  edit(j);
+  std::ofstream(copy / "scenes" / (scene + ".json")) << j.dump(1);
+  return copy;
+}
+
 /// The dumped object at `path` ("/HUD/Attack"), or null.
 inline const nlohmann::json* find_object(const nlohmann::json& dump, const std::string& path) {
   if (!dump.contains("objects")) return nullptr;

@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "game/play/maps.h"
@@ -145,43 +144,34 @@ TEST_P(SpeciesDecisions, TheAnimalsEatWanderGrowlAndBite) {
 /// the Rex bites the (plant-eating) player, and while the player attacks each
 /// bite's blow strikes the Steg.
 std::filesystem::path close_quarters_content(const std::string& map, const json& first_frame,
-                                             const e2e::ScratchDir& dir) {
-  namespace fs = std::filesystem;
-  const fs::path real = TALONFELL_CONTENT_DIR, copy = dir / "content";
-  fs::create_directories(copy / "scenes");
-  for (const auto& entry : fs::directory_iterator(real))
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
-  for (const auto& entry : fs::directory_iterator(real / "scenes"))
-    if (entry.path().stem() != map) fs::create_symlink(entry.path(), copy / "scenes" / entry.path().filename());
-
-  json scene = json::parse(e2e::read_file(real / "scenes" / (map + ".json")));
+                                            const e2e::ScratchDir& dir) {
   const json* player = nullptr;
   for (const json& o : first_frame["objects"])
     if (o["tag"] == "Player" && o["active"].get<bool>()) player = &o;
-  for (json& o : scene["objects"]) {
-    if (!o.contains("overrides") || !o["overrides"].contains("Spawner")) continue;
-    json& overrides = o["overrides"];
-    const std::string root = "/" + o.value("name", std::string(o.value("template", "")));
-    for (json& c : overrides["Spawner"]["components"]) {
-      if (c["type"] != "SpawnManager") continue;
-      for (const char* species : {"Anky", "Brach", "Comp", "Dilo", "Dime", "Ovi", "Para", "Rapt", "Rex", "Spino",
-                                  "Steg", "Tric", "Styra", "Arge", "Igua", "Troo"})
-        c[std::string(species) + "SpawnSize"] = 0;
-      c["RexSpawnSize"] = 1;
-      c["StegSpawnSize"] = 1;
+  return e2e::content_with_scene(dir, map, [&](json& scene) {
+    for (json& o : scene["objects"]) {
+      if (!o.contains("overrides") || !o["overrides"].contains("Spawner")) continue;
+      json& overrides = o["overrides"];
+      const std::string root = "/" + o.value("name", std::string(o.value("template", "")));
+      for (json& c : overrides["Spawner"]["components"]) {
+        if (c["type"] != "SpawnManager") continue;
+        for (const char* species : {"Anky", "Brach", "Comp", "Dilo", "Dime", "Ovi", "Para", "Rapt", "Rex", "Spino",
+                                    "Steg", "Tric", "Styra", "Arge", "Igua", "Troo"})
+          c[std::string(species) + "SpawnSize"] = 0;
+        c["RexSpawnSize"] = 1;
+        c["StegSpawnSize"] = 1;
+      }
+      // Move each point by the offset from where it stands to the player.
+      for (const char* point : {"Spawner/Points/RexSpawn", "Spawner/Points/StegSpawn"}) {
+        const json* now = e2e::find_object(first_frame, root + "/" + point);
+        if (!now || !player) continue;
+        json& local = overrides[point]["position"];
+        if (!local.is_array()) local = now->contains("local_position") ? (*now)["local_position"] : (*now)["position"];
+        for (int i = 0; i < 3; ++i)
+          local[i] = local[i].get<float>() + (*player)["position"][i].get<float>() - (*now)["position"][i].get<float>();
+      }
     }
-    // Move each point by the offset from where it stands to the player.
-    for (const char* point : {"Spawner/Points/RexSpawn", "Spawner/Points/StegSpawn"}) {
-      const json* now = e2e::find_object(first_frame, root + "/" + point);
-      if (!now || !player) continue;
-      json& local = overrides[point]["position"];
-      if (!local.is_array()) local = now->contains("local_position") ? (*now)["local_position"] : (*now)["position"];
-      for (int i = 0; i < 3; ++i)
-        local[i] = local[i].get<float>() + (*player)["position"][i].get<float>() - (*now)["position"][i].get<float>();
-    }
-  }
-  std::ofstream(copy / "scenes" / (map + ".json")) << scene.dump(1);
-  return copy;
+  });
 }
 
 TEST_P(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {

@@ -108,6 +108,7 @@ class FrameDrivenBody final : public SpeciesBody {
 
   const BodyTable& table() const { return t_; }
   const BodyState& state() const { return st_; }
+  BodyState& state() { return st_; }
 
   // --- creation ------------------------------------------------------------------------------
 
@@ -528,6 +529,11 @@ std::unique_ptr<SpeciesBody> make_frame_driven_body(const BodyTable& table) {
 
 const BodyState* frame_driven_state(const SpeciesBody& body) {
   const auto* b = dynamic_cast<const FrameDrivenBody*>(&body);
+  return b ? &b->state() : nullptr;
+}
+
+BodyState* frame_driven_state(SpeciesBody& body) {
+  auto* b = dynamic_cast<FrameDrivenBody*>(&body);
   return b ? &b->state() : nullptr;
 }
 

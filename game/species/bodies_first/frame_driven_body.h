@@ -606,6 +606,58 @@ struct BodyTable {
   std::span<const ContactRule> contacts;
 };
 
+namespace detail {
+constexpr bool within(std::uint64_t mask, std::size_t count) { return count >= 64 || (mask >> count) == 0; }
+constexpr bool within(const StateTest& t, std::size_t clips) { return within(t.current, clips) && within(t.next, clips); }
+constexpr bool within(const Condition& c, std::size_t clips) { return within(c.state, clips); }
+}  // namespace detail
+
+/// Whether every number in a table points into its lists (the files
+/// static_assert it, so a table that does not hold together does not compile).
+constexpr bool valid(const BodyTable& t) {
+  using detail::within;
+  const std::size_t clips = t.clips.size(), params = t.params.size();
+  if (clips > kMaxClips || t.state_hashes.size() != clips || t.bones.size() > kMaxBones || params > 16) return false;
+  auto write_ok = [&](const ParamWrite& w) { return w.param < params; };
+  for (const FrameStep& f : t.frame) {
+    if (f.step == Step::rule && f.index >= t.rules.size()) return false;
+    if (f.step == Step::parameter && f.index >= t.protocol.size()) return false;
+  }
+  for (const StepRule& r : t.rules) {
+    if (!within(r.when, clips)) return false;
+    for (const ParamWrite& w : r.writes)
+      if (!write_ok(w)) return false;
+  }
+  for (const Parameter& p : t.protocol) {
+    if (p.param >= params || !within(p.skipped_in, clips) || !within(p.otherwise_kept_in, clips)) return false;
+    for (const ChainRow& r : p.rows) {
+      if (!within(r.test.unless, clips)) return false;
+      for (const ParamWrite& w : r.before)
+        if (!write_ok(w)) return false;
+    }
+  }
+  if (t.jaw.answer >= params || !within(t.jaw.where, clips) || !within(t.hold, clips)) return false;
+  for (const CueRow& r : t.cues) {
+    if (!within(r.states, clips)) return false;
+    for (const Cue& c : r.cues)
+      if (c.clip >= t.clip_fields.size() || !within(c.when, clips)) return false;
+  }
+  for (const MotionRow& r : t.motion) {
+    if (!within(r.states, clips)) return false;
+    for (const Steering& s : r.steering)
+      if (!within(s.when, clips)) return false;
+    for (const SpeedRule& s : r.speed)
+      if (!within(s.when, clips)) return false;
+    for (const ParamWrite& w : r.writes)
+      if (!write_ok(w)) return false;
+  }
+  for (const Bend& b : t.bends)
+    if (!within(b.bones, t.bones.size()) || !within(b.when, clips)) return false;
+  for (const ContactRule& c : t.contacts)
+    if (!write_ok(c.write)) return false;
+  return true;
+}
+
 std::unique_ptr<SpeciesBody> make_frame_driven_body(const BodyTable& table);
 
 /// The factory of a body kind that runs `Table` (a species' table names the kind):
@@ -627,6 +679,8 @@ struct BodyState {
 
 /// The frame-driven body's state when `body` is one, else nullptr.
 const BodyState* frame_driven_state(const SpeciesBody& body);
+/// The same, writable: tests and tools put a body in a given state.
+BodyState* frame_driven_state(SpeciesBody& body);
 /// The table a frame-driven body runs, else nullptr.
 const BodyTable* frame_driven_table(const SpeciesBody& body);
 

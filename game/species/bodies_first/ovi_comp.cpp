@@ -280,6 +280,8 @@ constexpr BodyTable kCompTable{
     .contacts = kGroundContacts,
 };
 
+static_assert(valid(kOviTable) && valid(kCompTable));
+
 }  // namespace
 
 const BodyKind kOviBody{"Ovi", &bodies_first::make_body<kOviTable>, kOviTable.clip_fields};

@@ -260,6 +260,8 @@ constexpr BodyTable kDiloTable =
            Create::find_player},
           kDiloFrame, kDiloRules, kDiloProtocol, kDiloCues);
 
+static_assert(valid(kRaptorTable) && valid(kDiloTable));
+
 }  // namespace
 
 const BodyKind kRaptorBody{"Raptor", &bodies_first::make_body<kRaptorTable>, kRaptorTable.clip_fields};

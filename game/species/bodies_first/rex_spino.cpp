@@ -293,6 +293,8 @@ constexpr BodyTable table(std::string_view word, std::span<const std::uint64_t> 
 constexpr BodyTable kRexTable = table("Rex", kRexHashes, kRexClipFields.items, kRexProtocol, kRexCues);
 constexpr BodyTable kSpinoTable = table("Spino", kSpinoHashes, kSpinoClipFields.items, kSpinoProtocol, kSpinoCues);
 
+static_assert(valid(kRexTable) && valid(kSpinoTable));
+
 }  // namespace
 
 const BodyKind kRexBody{"Rex", &bodies_first::make_body<kRexTable>, kRexTable.clip_fields};
