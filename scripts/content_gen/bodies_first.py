@@ -13,6 +13,7 @@ and audio clip fields, read from the compiled tables):
                                strafing, attacks, growls, eating, drinking,
                                sleep, death, rising and jumps
   resources/audio_clips.json   every clip the bodies play, with its length
+                               (given to the driver's shared catalogue)
 
 and, for the templates species.py builds, the parts of a rig root these
 bodies need: the animator's rig, the audio source, the character motor and
@@ -497,16 +498,6 @@ def animator_controller(species, body, bone_paths):
     return m.controller(entry, bone_paths, extra)
 
 
-# --- the catalogue ---------------------------------------------------------------------------------
-
-def catalogue(facts):
-    names = set()
-    for species in facts["species"]:
-        names.update(controller_fields(species))
-    clips = [{"name": n, "length": clip_length(n)} for n in sorted(names)]
-    return {"comment": comment("the audio clips the game plays, with their lengths."), "clips": clips}
-
-
 def generate(facts, out):
     done = set()
     for species in facts["species"]:
@@ -518,4 +509,6 @@ def generate(facts, out):
         bone_paths = list(body["bones"]) + legs(word)
         out.add("rigs/%s.json" % word, compact(rig(species, body), 2))
         out.add("animators/%s.json" % word, compact(animator_controller(species, body, bone_paths), 2))
-    out.add("resources/audio_clips.json", compact(catalogue(facts), 2))
+    # The clips the bodies play, for the shared catalogue.
+    for species in facts["species"]:
+        out.add_clips({clip: clip_length(clip) for clip in controller_fields(species)})
