@@ -197,7 +197,12 @@ class FrameDrivenBody final : public SpeciesBody {
     for (const Derived& d : t_.derived) var(d.target) = d.factor * var(d.source);
     if (bent_bones_ == 0) return;
     now_ = read_state();
+    // Every angle 0 (an animal going straight, its jaw shut) turns no bone,
+    // and a frame after another such frame has no earlier bend to take back.
+    const bool turns = any_angle();
+    if (!turns && !bent_last_frame_) return;
     bend();
+    bent_last_frame_ = turns;
   }
 
   // --- contacts ----------------------------------------------------------------------------------------
@@ -470,17 +475,25 @@ class FrameDrivenBody final : public SpeciesBody {
 
   static float angle_of(const Angle& a, const BodyState& s) { return a.factor == 0.0f ? 0.0f : a.factor * s.var(a.var); }
 
+  bool any_angle() const {
+    for (const Bend& row : t_.bends) {
+      if (!holds(row.when, now_)) continue;
+      for (const Angle* a : {&row.x, &row.y, &row.z, &row.angle})
+        if (angle_of(*a, st_) != 0.0f) return true;
+    }
+    return false;
+  }
+
   /// Each bend acts on this frame's animated pose. A bone that nothing has
   /// posed since the body's last bend (no animator, the animator switched
   /// off, a bone its rig does not pose) still holds that bend: it is taken
   /// back to the pose it had before it, so bends never compound.
   void bend() {
+    std::array<engine::Transform*, kMaxBones> bone{};  // resolved once for the frame
     for (std::size_t i = 0; i < bones_.size(); ++i) {
-      if (!((bent_bones_ >> i) & 1u)) continue;
-      engine::Transform* b = bones_[i].get();
-      if (!b) continue;
+      if (!((bent_bones_ >> i) & 1u) || !(bone[i] = bones_[i].get())) continue;
       BonePose& p = poses_[i];
-      const Quaternion now = b->local_rotation();
+      const Quaternion now = bone[i]->local_rotation();
       p.base = p.bent_once && now == p.bent ? p.base : now;
       p.working = p.base;
     }
@@ -493,12 +506,10 @@ class FrameDrivenBody final : public SpeciesBody {
         if ((row.bones >> i) & 1u) poses_[i].working = poses_[i].working * r;
     }
     for (std::size_t i = 0; i < bones_.size(); ++i) {
-      if (!((bent_bones_ >> i) & 1u)) continue;
-      engine::Transform* b = bones_[i].get();
-      if (!b) continue;
+      if (!bone[i]) continue;
       BonePose& p = poses_[i];
-      if (!(b->local_rotation() == p.working)) b->set_local_rotation(p.working);
-      p.bent = b->local_rotation();
+      if (!(bone[i]->local_rotation() == p.working)) bone[i]->set_local_rotation(p.working);
+      p.bent = bone[i]->local_rotation();
       p.bent_once = true;
     }
   }
@@ -516,6 +527,7 @@ class FrameDrivenBody final : public SpeciesBody {
   std::vector<engine::Ref<engine::Transform>> bones_;
   std::vector<BonePose> poses_;
   std::uint64_t bent_bones_ = 0;
+  bool bent_last_frame_ = false;  // some bone holds a bend that is not identity
   engine::Ref<engine::Animator> anim_;
   engine::Ref<engine::AudioSource> source_;
   std::uint64_t current_hash_ = 0, current_bit_ = 0, next_hash_ = 0, next_bit_ = 0;

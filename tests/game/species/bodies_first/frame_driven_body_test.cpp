@@ -445,6 +445,14 @@ TEST_F(BodyTest, BendsActOnThisFramesPoseAndNeverCompound) {
   animator().set_enabled(false);
   for (int i = 0; i < 3; ++i) after_animation();
   EXPECT_QUAT_NEAR(spine->local_rotation(), posed * Quaternion::euler(0, 0, 11)) << "nothing re-posed it";
+  // Back to straight: the bend is taken back, once and for good.
+  state().vars[static_cast<std::size_t>(Var::balance)] = 0.0f;
+  state().vars[static_cast<std::size_t>(Var::open)] = 0.0f;
+  for (int i = 0; i < 2; ++i) {
+    after_animation();
+    EXPECT_QUAT_NEAR(spine->local_rotation(), posed);
+    EXPECT_QUAT_NEAR(jaw->local_rotation(), posed);
+  }
 }
 
 TEST_F(BodyTest, TheJumpersBendTheNeckTwiceAsMuch) {
