@@ -202,6 +202,7 @@ void Mixer::mix(float* out, int frames) {
       const float a = s[k], b = k + 1 < s.size() ? s[k + 1] : 0.0f;
       out[i] += (a + (b - a) * f) * v.volume;
       v.position += v.pitch;
+      if (!v.loop && (v.position < 0 || v.position > size - 1)) ended = true;
     }
     it = ended ? voices_.erase(it) : std::next(it);
   }
