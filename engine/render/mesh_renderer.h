@@ -15,10 +15,18 @@ struct MeshKind {
 };
 using Mesh = Asset<MeshKind>;
 
+/// Asset kind of textures (a skin, a picture). No catalogue checks the names
+/// yet, and the renderer does not draw them yet: meshes carry vertex colours.
+struct TextureKind {
+  static constexpr const char* kind = "texture";
+};
+using Texture = Asset<TextureKind>;
+
 class MeshRenderer : public Component {
  public:
-  Mesh mesh;    // content: "mesh": a name, or null (nothing drawn)
-  Color color;  // tint, 0..1 per channel, multiplied with the mesh's own colours
+  Mesh mesh;        // content: "mesh": a name, or null (nothing drawn)
+  Texture texture;  // content: "texture": the material's main texture, a name, or null
+  Color color;      // tint, 0..1 per channel, multiplied with the mesh's own colours
 
   static void reflect(TypeBuilder<MeshRenderer>& t);
 

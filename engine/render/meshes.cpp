@@ -158,11 +158,23 @@ void MeshData::compute_bounds() {
 }
 
 const std::vector<std::string_view>& builtin_mesh_names() {
-  static const std::vector<std::string_view> names{"Rock", "Tree", "MeatRibs", "Cube", "Sphere"};
+  static const std::vector<std::string_view> names{"Rock", "Tree", "MeatRibs", "Cube", "Sphere", "Body", "Head", "Tail"};
   return names;
 }
 
+std::string_view species_part(std::string_view name, std::string_view* species) {
+  for (std::string_view part : {"Body", "Head", "Tail"}) {
+    if (name.size() > part.size() + 1 && name.substr(name.size() - part.size()) == part &&
+        name[name.size() - part.size() - 1] == '_') {
+      if (species) *species = name.substr(0, name.size() - part.size() - 1);
+      return part;
+    }
+  }
+  return {};
+}
+
 bool is_builtin_mesh(std::string_view name) {
+  if (!species_part(name).empty()) return true;
   const std::string l = lower(name);
   for (std::string_view n : builtin_mesh_names())
     if (lower(n) == l) return true;
@@ -188,6 +200,15 @@ MeshData builtin_mesh(std::string_view name) {
     b.frustum({0, 2.0f, 0}, {0, 6.2f, 0}, 2.4f, 0.0f, 7);
     b.color = {0.22f, 0.50f, 0.24f, 1};
     b.frustum({0, 4.2f, 0}, {0, 8.0f, 0}, 1.7f, 0.0f, 7);
+  } else if (l == "body") {
+    b.ellipsoid({0, 0.78f, 0}, {0.42f, 0.36f, 0.85f}, 8, 5);
+    for (float x : {-0.24f, 0.24f})
+      for (float z : {-0.42f, 0.42f}) b.box({x, 0.26f, z}, {0.09f, 0.27f, 0.1f});
+  } else if (l == "head") {
+    b.frustum({0, 0.9f, 0.6f}, {0, 1.15f, 1.05f}, 0.2f, 0.16f, 6);
+    b.ellipsoid({0, 1.2f, 1.25f}, {0.2f, 0.19f, 0.32f}, 7, 4);
+  } else if (l == "tail") {
+    b.frustum({0, 0.82f, -0.7f}, {0, 0.55f, -1.9f}, 0.26f, 0.03f, 6);
   } else if (l == "meatribs") {
     b.color = {0.72f, 0.16f, 0.14f, 1};
     b.ellipsoid({0, 0.3f, 0}, {0.5f, 0.3f, 0.7f}, 8, 4);

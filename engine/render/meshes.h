@@ -41,9 +41,15 @@ struct MeshData {
 void put_color(Vertex& v, Color c);
 
 /// The built-in mesh of that name ("Rock", "Tree", "MeatRibs", "Cube",
-/// "Sphere"; case ignored), or an empty mesh.
+/// "Sphere", and the parts of an animal "Body", "Head", "Tail"; case
+/// ignored), or an empty mesh.
 MeshData builtin_mesh(std::string_view name);
+/// A built-in name, or a species' part: "<Species>_Body", "_Head", "_Tail"
+/// (the species previews), drawn as that part in the species' colour.
 bool is_builtin_mesh(std::string_view name);
+/// For "<Species>_Body" and the like: the part ("Body", "Head", "Tail") and
+/// the species; empty for any other name.
+std::string_view species_part(std::string_view name, std::string_view* species = nullptr);
 /// The built-in names, for messages.
 const std::vector<std::string_view>& builtin_mesh_names();
 

@@ -323,7 +323,14 @@ struct Renderer::Impl {
 
   void add_mesh(const MeshRenderer& m) {
     if (m.mesh.empty()) return;
-    std::string l = m.mesh.name;
+    std::string_view species;
+    const std::string_view part = species_part(m.mesh.name, &species);
+    std::string l = part.empty() ? m.mesh.name : std::string(part);
+    Color tint = m.color;
+    if (!part.empty()) {
+      const Color c = color_for_name(species);
+      tint = {tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a};
+    }
     for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto it = builtin.find(l);
     if (it == builtin.end()) {
@@ -333,7 +340,7 @@ struct Renderer::Impl {
       it = builtin.find(l);
     }
     const Matrix4x4 model = m.transform().local_to_world_matrix();
-    scene.meshes[l].push_back({instance_of(model, m.color),
+    scene.meshes[l].push_back({instance_of(model, tint),
                                {model.multiply_point3x4(it->second.center), it->second.radius * max_scale(model)}});
   }
 

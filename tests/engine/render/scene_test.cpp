@@ -114,6 +114,8 @@ TEST_F(SceneDraw, MeshesOfOneKindAreOneDrawAndHiddenOnesAreNot) {
 TEST_F(SceneDraw, AMeshNameNotInTheCatalogueIsACubeAndSaidOnce) {
   EXPECT_FALSE(content::asset_exists("mesh", "Boulder"));
   EXPECT_TRUE(content::asset_exists("mesh", "rock"));
+  EXPECT_TRUE(content::asset_exists("mesh", "Rex_Head")) << "a species preview's part";
+  EXPECT_FALSE(content::asset_exists("mesh", "_Head"));
   GameObject& o = world.create_object("Odd");
   o.add_component<MeshRenderer>().mesh.name = "Boulder";
   ScopedLogCapture log;
