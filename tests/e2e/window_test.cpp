@@ -95,11 +95,15 @@ TEST(Window, APlayedMapShowsTheAnimalTheBarsAndTheirFill) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
   e2e::ScratchDir dir("window");
-  // A scripted timeline drives the window build as it drives a headless one.
-  dir.write("walk.json", R"([{"frame": 5, "press": "W"}, {"frame": 40, "release": "W"}])");
+  // A scripted timeline drives the window build as it drives a headless one:
+  // through the main menu and the species and map selections into a map.
+  dir.write("journey.json", R"([{"frame": 3, "click": "/MainMenu/Canvas/Play"},
+    {"frame": 7, "click": "/DinoMenu/Canvas/Selection/Next"},
+    {"frame": 11, "click": "/DinoMenu/Canvas/Selection/Play"},
+    {"frame": 205, "click": "/SceneMenu/Canvas/Play"}])");
   Shot early = play(x, dir,
-                    {"--scene", "DinoIsland", "--frames", "60", "--frame-time", "0.0166667", "--input",
-                     (dir / "walk.json").string(), "--capture", "60:early.png"},
+                    {"--frames", "320", "--frame-time", "0.0166667", "--input", (dir / "journey.json").string(),
+                     "--capture", "180:menu.png", "--capture", "320:early.png"},
                     "early.png");
   ASSERT_EQ(early.run.exit_code, 0) << early.run.output;
   EXPECT_NE(early.run.output.find("(window)"), std::string::npos) << early.run.output;
@@ -115,6 +119,17 @@ TEST(Window, APlayedMapShowsTheAnimalTheBarsAndTheirFill) {
   // Each of the four bars is full: red across its width.
   for (int row : {121, 151, 181, 211})
     EXPECT_GT(count(early.png, 32, row - 4, 288, row + 4, bar_red), 256 * 8 * 9 / 10) << "bar at " << row;
+  // The species selection's Chinese texts: glyph pixels where they stand,
+  // light on the dark menu, and none missing from the font (no boxes).
+  const std::vector<std::uint8_t> menu_bytes = [&] {
+    std::ifstream in(dir / "screenshots" / "menu.png", std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+  }();
+  const auto menu = engine::testing::check_png(menu_bytes);
+  ASSERT_EQ(menu.error, "");
+  EXPECT_GT(count(menu, 840, 240, 1210, 460, [](int r, int g, int b) { return r + g + b < 60; }), 1500)
+      << "the species' facts in Chinese";
+  EXPECT_EQ(early.run.output.find("has no glyph"), std::string::npos);
   // The labels' glyphs: dark pixels in the light "Attack" button's label.
   EXPECT_GT(count(early.png, 1130, 670, 1210, 690, [](int r, int g, int b) { return r + g + b < 300; }), 40);
 
