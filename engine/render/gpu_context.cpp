@@ -31,7 +31,8 @@ class EglContext final : public GpuContext {
   ~EglContext() override {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised: it is one per process, and terminating
+    // it unloads the driver, which would leave its allocations unaccounted.
   }
   bool make_current() override { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
 

@@ -68,7 +68,11 @@ struct Shot {
 Shot play(const VirtualDisplay& x, const e2e::ScratchDir& dir, std::vector<std::string> args, const std::string& name) {
   args.insert(args.end(), {"--data-dir", dir.path().string(), "--log-file", (dir / (name + ".log")).string()});
   Shot s;
-  s.run = e2e::run_talonfell(args, {}, true, {"DISPLAY=" + x.display()});
+  // A sanitizer build checks the window run for everything but leaks: the
+  // system's libraries under a window (D-Bus, the X server's GL driver, which
+  // SDL unloads at exit) leave allocations LeakSanitizer cannot place. The
+  // offscreen renderer's tests keep the leak check.
+  s.run = e2e::run_talonfell(args, {}, true, {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"});
   const std::vector<std::uint8_t> bytes = [&] {
     std::ifstream in(dir / "screenshots" / name, std::ios::binary);
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
