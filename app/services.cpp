@@ -10,6 +10,7 @@
 #include "engine/platform/screen_capture.h"
 #include "engine/platform/social.h"
 #include "engine/platform/settings.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 
@@ -35,6 +36,8 @@ void configure_world(engine::World& world, bool headless) {
   world.service<engine::HostBridge>();
   world.service<engine::Social>();
   world.service<engine::ScreenCapture>();
+  // Draws only when a window shows it or a capture asks for a picture.
+  world.service<engine::Renderer>();
 }
 
 }  // namespace talonfell

@@ -65,19 +65,6 @@ json timeline() {
   });
 }
 
-/// DinoIsland without its computer-controlled animals, so nothing bites the player.
-std::filesystem::path quiet_island(const e2e::ScratchDir& dir) {
-  return e2e::content_with_scene(dir, "DinoIsland", [](json& scene) {
-    for (json& o : scene["objects"]) {
-      if (!o.contains("overrides") || !o["overrides"].contains("Spawner")) continue;
-      for (json& c : o["overrides"]["Spawner"]["components"])
-        if (c["type"] == "SpawnManager")
-          for (auto& [key, value] : c.items())
-            if (key.size() > 9 && key.substr(key.size() - 9) == "SpawnSize") value = 0;
-    }
-  });
-}
-
 struct Frame {
   int frame;
   std::string clip;  // the current state's clip
@@ -91,7 +78,7 @@ TEST_P(PlayedBody, WalksRunsTurnsAttacksEatsSleepsAndJumps) {
   e2e::ScratchDir dir(std::string("bodies_played_") + p.word);
   dir.write("prefs.json", json{{"Dino", p.slot}}.dump());
   dir.write("input.json", timeline().dump());
-  const auto content = quiet_island(dir);
+  const auto content = e2e::content_without_animals(dir, "DinoIsland");  // nothing bites the player
   auto r = e2e::run_talonfell({"--headless", "--scene", "DinoIsland", "--frames", std::to_string(kEnd), "--seed", "3",
                                "--content-dir", content.string(), "--data-dir", dir.path().string(), "--input",
                                (dir / "input.json").string(), "--trace", (dir / "trace.jsonl").string(),
