@@ -26,7 +26,7 @@
 // Numbers. The body's fields are 32-bit floats; rates times the step time
 // are added in single precision. A comparison with a literal (a normalized
 // time window, a speed target) widens the float to double and compares with
-// the literal in double, unless the row marks it single (the jumpers' Parts
+// the literal in double, unless the row marks it single (the jumpers' tables
 // compare some thresholds in single precision). ClipFrame is computed in
 // single precision: 0.15f x 30 rounds to 4.5 as a float, and half to even 4.
 #include <array>
@@ -124,7 +124,6 @@ struct Clips : Named<std::string_view, N> {
   /// The current or the next state (the order of the two tests makes no difference).
   consteval StateEntry either(std::string_view clip) const { return {(*this)(clip), true, true}; }
 };
-
 
 template <std::size_t N>
 consteval Clips<N> clip_names(const std::string_view (&names)[N]) {

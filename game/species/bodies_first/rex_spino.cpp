@@ -137,8 +137,9 @@ constexpr Jaw kJaw{
     .opening = -5.0f,
     .closing = 1.0f,
 };
-constexpr StateTest kHold{C.cur("EatA"),         C.cur("EatB"),  C.cur("Die1"),   C.cur("Die2"),     C.cur("EatAToStand1"),
-                          C.cur("Sleep"),        C.cur("Stand2B"), C.cur("Stand2D"), C.cur("WalkShake")};
+// The hold states, while which `reset` blocks the jaw.
+constexpr StateTest kHold{C.cur("EatA"),  C.cur("EatB"),    C.cur("Die1"),    C.cur("Die2"), C.cur("EatAToStand1"),
+                          C.cur("Sleep"), C.cur("Stand2B"), C.cur("Stand2D"), C.cur("WalkShake")};
 
 // --- SoundCueTable -----------------------------------------------------------------------
 
