@@ -16,7 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
 #include "app/services.h"

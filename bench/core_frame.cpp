@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/scene_manager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 

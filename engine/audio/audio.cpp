@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"
 
 namespace engine {

@@ -15,7 +15,7 @@
 // Content fields: "min", "max", "current" (whole units), "animate_display"
 // (bool), "display_speed" (normalized units per second).
 #include "engine/core/object.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // settings and hand themselves to the PhysicsWorld while enabled; Bullet
 // stays behind the PhysicsWorld.
 #include "engine/physics/detail/bullet_world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

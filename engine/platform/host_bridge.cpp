@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine::settings {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/loader.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // Minimal stand-ins: the publisher module replaces them with the full level
 // router and bridge, keeping these names and signatures.
 #include "engine/core/object.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace talonfell {
 

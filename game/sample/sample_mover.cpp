@@ -2,7 +2,7 @@
 // is once a second, so a headless run shows the frame loop and routines.
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace talonfell {
 

@@ -30,7 +30,7 @@
 #include "engine/core/routine.h"
 #include "engine/input/input.h"
 #include "engine/kits/progress_bar.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 class Joystick;

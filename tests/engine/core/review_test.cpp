@@ -14,7 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {

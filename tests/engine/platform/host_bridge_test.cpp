@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {

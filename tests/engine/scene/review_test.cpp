@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/loader.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/temp_content.h"
 
