@@ -4,8 +4,8 @@
 
 namespace engine {
 
-Image Image::blank(int width, int height) {
-  Image img;
+RgbImage RgbImage::blank(int width, int height) {
+  RgbImage img;
   img.width = width;
   img.height = height;
   if (width > 0 && height > 0)
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> zlib_stored(std::span<const std::uint8_t> data) {
   return out;
 }
 
-std::vector<std::uint8_t> encode(const Image& image) {
+std::vector<std::uint8_t> encode(const RgbImage& image) {
   if (!image.valid()) return {};
   const auto w = static_cast<std::size_t>(image.width);
   const auto h = static_cast<std::size_t>(image.height);

@@ -10,13 +10,13 @@
 namespace engine {
 
 /// Pixels in rows from the top, 3 bytes (r, g, b) per pixel.
-struct Image {
+struct RgbImage {
   int width = 0;   // pixels
   int height = 0;  // pixels
   std::vector<std::uint8_t> rgb;
 
   /// An opaque black image of the given size.
-  static Image blank(int width, int height);
+  static RgbImage blank(int width, int height);
   bool valid() const {
     return width > 0 && height > 0 &&
            rgb.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
@@ -34,7 +34,7 @@ std::uint32_t adler32(std::span<const std::uint8_t> bytes, std::uint32_t adler =
 std::vector<std::uint8_t> zlib_stored(std::span<const std::uint8_t> data);
 
 /// The bytes of a PNG file of the image. Empty when the image is not valid.
-std::vector<std::uint8_t> encode(const Image& image);
+std::vector<std::uint8_t> encode(const RgbImage& image);
 
 }  // namespace png
 }  // namespace engine

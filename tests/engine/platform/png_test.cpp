@@ -40,7 +40,7 @@ TEST(PngWriter, FilesPassAStrictReader) {
     int blocks;  // stored deflate blocks of at most 65535 bytes
   } cases[] = {{1, 1, 1}, {3, 2, 1}, {1280, 720, 43}, {21844, 1, 1}, {21845, 1, 2}, {21844, 2, 2}};
   for (auto& c : cases) {
-    Image img = Image::blank(c.width, c.height);
+    RgbImage img = RgbImage::blank(c.width, c.height);
     for (std::size_t i = 0; i < img.rgb.size(); ++i) img.rgb[i] = static_cast<std::uint8_t>(i * 7);
     auto check = testing::check_png(png::encode(img));
     ASSERT_EQ(check.error, "") << c.width << "x" << c.height;
@@ -57,8 +57,8 @@ TEST(PngWriter, FilesPassAStrictReader) {
 }
 
 TEST(PngWriter, InvalidImagesGiveNoBytes) {
-  EXPECT_TRUE(png::encode(Image{}).empty());
-  Image short_pixels = Image::blank(4, 4);
+  EXPECT_TRUE(png::encode(RgbImage{}).empty());
+  RgbImage short_pixels = RgbImage::blank(4, 4);
   short_pixels.rgb.pop_back();
   EXPECT_TRUE(png::encode(short_pixels).empty());
 }

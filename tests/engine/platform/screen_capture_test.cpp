@@ -94,9 +94,9 @@ TEST_F(Capture, UnusableNamesAreRefused) {
 TEST_F(Capture, TakesTheRenderersPixelsWhenItHasThem) {
   world.screen_size = {4, 2};
   capture().set_pixel_source([](int w, int h) {
-    Image img = Image::blank(w, h);
+    RgbImage img = RgbImage::blank(w, h);
     img.rgb[0] = 255;  // the top-left pixel red
-    return std::optional<Image>(img);
+    return std::optional<RgbImage>(img);
   });
   CaptureResult red = capture().capture("red.png");
   world.run_frame(1.0f / 60.0f);
@@ -104,7 +104,7 @@ TEST_F(Capture, TakesTheRenderersPixelsWhenItHasThem) {
   ASSERT_EQ(check.error, "");
   EXPECT_EQ(check.rows[1], 255);
   // A picture of the wrong size is replaced by a blank one of the screen size.
-  capture().set_pixel_source([](int, int) { return std::optional<Image>(Image::blank(3, 3)); });
+  capture().set_pixel_source([](int, int) { return std::optional<RgbImage>(RgbImage::blank(3, 3)); });
   CaptureResult blank = capture().capture("blank.png");
   ScopedLogCapture log;
   world.run_frame(1.0f / 60.0f);
