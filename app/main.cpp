@@ -131,6 +131,7 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
+  talonfell::register_types(engine::Registry::instance());
 
   engine::content::set_dir(!opt.content_dir.empty() ? opt.content_dir
                            : std::getenv("TALONFELL_CONTENT") ? std::getenv("TALONFELL_CONTENT")

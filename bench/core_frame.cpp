@@ -98,4 +98,5 @@ BENCHMARK(BM_ContentLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Core alone: the benchmarks use no registered component type.
 BENCHMARK_MAIN();

@@ -7,17 +7,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"
-#include "engine/core/content.h"
 
 namespace engine {
 
 namespace {
-const bool kAssetKinds = [] {
-  content::register_file_asset_kind("animator", "animators");
-  content::register_file_asset_kind("rig", "rigs");
-  return true;
-}();
-
 /// Normalized time gained per second of animator time.
 double rate(const AnimatorState& s) { return static_cast<double>(s.speed) / static_cast<double>(s.length); }
 
@@ -445,7 +438,5 @@ void AnimationSystem::run(Phase) {
     world_.guarded(*a, "animate", [&] { a->evaluate(dt); });
   }
 }
-
-TALONFELL_COMPONENT(Animator);
 
 }  // namespace engine

@@ -37,11 +37,6 @@ void load_content_catalogue() {
   else log::warning("audio clips: ", error);
 }
 
-const bool kAssetKind = [] {
-  content::register_asset_kind("audio_clip", [](std::string_view name) { return AudioClips::find(name) != nullptr; });
-  return true;
-}();
-
 }  // namespace
 
 const AudioClipInfo* AudioClips::find(std::string_view name) {
@@ -190,7 +185,5 @@ void AudioSystem::run(Phase) {
   float dt = world_.time().delta_time;
   for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->advance(dt);
 }
-
-TALONFELL_COMPONENT(AudioSource);
 
 }  // namespace engine

@@ -116,9 +116,20 @@ Registry& Registry::instance() {
 }
 
 void Registry::add(std::string name, std::function<void(TypeInfo&)> build) {
-  auto& p = types_[name];
+  add(std::move(name), typeid(void), std::move(build));
+}
+
+void Registry::add(std::string name, std::type_index type, std::function<void(TypeInfo&)> build) {
+  auto it = types_.find(name);
+  if (it != types_.end()) {
+    // Modules may be registered more than once (every test main, the runner):
+    // the first registration stands and what it built stays valid.
+    if (it->second.type == type || type == typeid(void)) return;
+    throw std::logic_error("component type name \"" + name + "\" is already registered for another type");
+  }
+  Pending& p = types_[std::move(name)];
+  p.type = type;
   p.build = std::move(build);
-  p.info.reset();
 }
 
 const TypeInfo* Registry::find(std::string_view name) {

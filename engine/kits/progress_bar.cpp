@@ -62,6 +62,4 @@ void ProgressBar::set_animate_display(bool on) {
   animate_display_ = on;
 }
 
-TALONFELL_COMPONENT(ProgressBar);
-
 }  // namespace engine

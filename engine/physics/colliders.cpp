@@ -143,13 +143,6 @@ void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
   t.field("size", &TerrainCollider::size);
 }
 
-TALONFELL_COMPONENT(Collider);
-TALONFELL_COMPONENT(BoxCollider);
-TALONFELL_COMPONENT(SphereCollider);
-TALONFELL_COMPONENT(CapsuleCollider);
-TALONFELL_COMPONENT(MeshCollider);
-TALONFELL_COMPONENT(TerrainCollider);
-
 // --- Rigidbody ----------------------------------------------------------------------------
 
 void Rigidbody::set_velocity(Vector3 v) {
@@ -221,7 +214,5 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
   t.field("is_kinematic", &Rigidbody::is_kinematic);
   t.field("constraints", &Rigidbody::constraints);
 }
-
-TALONFELL_COMPONENT(Rigidbody);
 
 }  // namespace engine

@@ -10,13 +10,6 @@ namespace engine {
 
 namespace {
 
-// Named resources are content assets: fields of kind "resource" are checked
-// against the files when content loads.
-const bool kAssetKindRegistered = [] {
-  content::register_file_asset_kind(ResourceAsset::kind, "resources");
-  return true;
-}();
-
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace

@@ -30,6 +30,4 @@ engine::Routine MeatHandler::reveal() {
   if (engine::Component* renderer = game_object().get_component(kRendererType)) renderer->set_enabled(true);
 }
 
-TALONFELL_COMPONENT(MeatHandler);
-
 }  // namespace talonfell

@@ -16,6 +16,4 @@ void QXADManager::ShowADOnPlay() {
   }
 }
 
-TALONFELL_COMPONENT(AdControllerScene);
-
 }  // namespace talonfell

@@ -35,6 +35,4 @@ engine::Text* ScoreController::score_text() {
   return ScoreText.get();
 }
 
-TALONFELL_COMPONENT(ScoreController);
-
 }  // namespace talonfell

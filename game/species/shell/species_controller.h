@@ -221,7 +221,7 @@ class SpeciesController : public engine::Component {
 
 // --- the 23 species controllers --------------------------------------------------
 // Each is the shell with its species' table (game/species/shell/tables/<species>.cpp,
-// which also defines species_traits() and registers the type).
+// which also defines species_traits(); game/register.cpp registers the type).
 #define TALONFELL_SPECIES_CONTROLLER_CLASS(Name)                               \
   class Name final : public SpeciesController {                                \
    public:                                                                     \

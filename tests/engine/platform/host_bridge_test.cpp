@@ -16,7 +16,6 @@ class MailLabel : public Component {
   void setEmail(std::string v) { got.push_back(std::move(v)); }
   static void reflect(TypeBuilder<MailLabel>& t) { t.method("setEmail", &MailLabel::setEmail); }
 };
-TALONFELL_COMPONENT(MailLabel);
 TALONFELL_HOST_RECEIVER(MailLabel, "setEmail");
 
 // Has the same method, but never declared itself a receiver.
@@ -26,7 +25,6 @@ class Bystander : public Component {
   void setEmail(std::string v) { got.push_back(std::move(v)); }
   static void reflect(TypeBuilder<Bystander>& t) { t.method("setEmail", &Bystander::setEmail); }
 };
-TALONFELL_COMPONENT(Bystander);
 
 // A host that fails with something that is not a std::exception.
 class ThrowsAnything : public Host {
@@ -37,6 +35,8 @@ class ThrowsAnything : public Host {
 class Bridge : public ::testing::Test {
  protected:
   Bridge() {
+    Registry::instance().add<MailLabel>("MailLabel");
+    Registry::instance().add<Bystander>("Bystander");
     auto h = std::make_unique<ScriptedHost>();
     host = h.get();
     bridge().set_host(std::move(h));

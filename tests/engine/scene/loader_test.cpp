@@ -44,10 +44,9 @@ class Linker : public Component {
         .field("Spawn", &Linker::Spawn);
   }
 };
-TALONFELL_COMPONENT(Linker);
-
 class ContentFolder : public ::testing::Test {
  protected:
+  ContentFolder() { Registry::instance().add<Linker>("Linker"); }
   void write(const std::string& rel, const std::string& text) { content_.write(rel, text); }
   std::vector<std::string> fault_texts(const std::vector<ContentError>& errs) {
     std::vector<std::string> out;

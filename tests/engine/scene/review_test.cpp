@@ -24,11 +24,10 @@ class ReviewLinker : public Component {
     t.field("Target", &ReviewLinker::Target).field("Slots", &ReviewLinker::Slots);
   }
 };
-TALONFELL_COMPONENT(ReviewLinker);
-
 class ReviewContent : public ::testing::Test {
  protected:
   void SetUp() override {
+    Registry::instance().add<ReviewLinker>("ReviewLinker");
     // A template whose root links its first child; scenes override the link.
     write("templates/Pack.json", R"({"name": "Pack",
       "components": [{"type": "ReviewLinker", "Target": "Child", "Slots": ["Child"]}],

@@ -1,3 +1,4 @@
+#pragma once
 // A small component for the sample scene: walks forward and reports where it
 // is once a second, so a headless run shows the frame loop and routines.
 #include "engine/core/log.h"
@@ -26,7 +27,5 @@ class SampleMover : public engine::Component {
     }
   }
 };
-
-TALONFELL_COMPONENT(SampleMover);
 
 }  // namespace talonfell

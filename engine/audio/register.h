@@ -1,0 +1,11 @@
+#pragma once
+// Registration of the audio module: AudioSource and the audio_clip asset kind.
+#include "engine/core/registry.h"
+
+namespace engine {
+
+/// Adds the module's component types to `registry` and its asset kind to the content catalogue. Call it once
+/// before loading content; calling it again changes nothing.
+void register_audio(Registry& registry);
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// Registration of the game's component types (game/play, the species
+// controllers, the sample scene's mover).
+#include "engine/core/registry.h"
+
+namespace talonfell {
+
+/// Adds every game component type to `registry`. Call it after
+/// engine::register_engine and before loading content; calling it again
+/// changes nothing.
+void register_game(engine::Registry& registry);
+
+}  // namespace talonfell
