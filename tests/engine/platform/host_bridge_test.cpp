@@ -16,7 +16,6 @@ class MailLabel : public Component {
   void setEmail(std::string v) { got.push_back(std::move(v)); }
   static void reflect(TypeBuilder<MailLabel>& t) { t.method("setEmail", &MailLabel::setEmail); }
 };
-TALONFELL_HOST_RECEIVER(MailLabel, "setEmail");
 
 // Has the same method, but never declared itself a receiver.
 class Bystander : public Component {
@@ -37,6 +36,7 @@ class Bridge : public ::testing::Test {
   Bridge() {
     Registry::instance().add<MailLabel>("MailLabel");
     Registry::instance().add<Bystander>("Bystander");
+    HostBridge::register_receiver("MailLabel", "setEmail");
     auto h = std::make_unique<ScriptedHost>();
     host = h.get();
     bridge().set_host(std::move(h));
