@@ -2,9 +2,13 @@
 // headless (log to stdout, scripted input) for tests and reviewers.
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -12,14 +16,17 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
 #include "engine/core/content.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
 #include "app/services.h"
+#include "game/content/facts_export.h"
 
 namespace {
 
@@ -37,8 +44,18 @@ struct Options {
   bool list_scenes = false;
   std::string dump_scene;
   bool prefs_dump = false;
+  bool export_roster = false;
   std::string log_file;
+  std::optional<engine::LocalDateTime> date;
+  std::optional<int> memory_mb;
 };
+
+// Bounds on the run's length and step, so that a typing slip ("--frames
+// 1e12", "--frame-time 1e-9") is refused instead of running for days.
+constexpr long kMaxFrames = 10'000'000;  // 46 hours at 60 frames a second
+constexpr double kMaxSeconds = 100'000;  // of frame time
+constexpr double kMinFrameTime = 1e-4;   // seconds
+constexpr double kMaxFrameTime = 10;     // seconds
 
 void usage() {
   std::puts(
@@ -55,8 +72,11 @@ void usage() {
       "  --check-content       load every scene and template, report faults, exit\n"
       "  --list-scenes         print the scene names and exit\n"
       "  --dump-scene FILE     write every live object as JSON at the end of the run\n"
-      "  --prefs-dump          print the stored preferences and exit\n"
-      "  --log-file FILE       also append the log to FILE");
+      "  --prefs-dump          print the stored preferences and exit (reads only)\n"
+      "  --export-roster       print the game's facts for the content generators (JSON) and exit\n"
+      "  --log-file FILE       also append the log to FILE\n"
+      "  --date YYYY-MM-DD     the calendar date the game sees (default: today)\n"
+      "  --memory-mb N         the memory the game sees, MiB (default: the machine's)");
 }
 
 template <class T>
@@ -80,6 +100,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--check-content") o.check_content = true;
     else if (a == "--list-scenes") o.list_scenes = true;
     else if (a == "--prefs-dump") o.prefs_dump = true;
+    else if (a == "--export-roster") o.export_roster = true;
     else if (a == "--help" || a == "-h") {
       usage();
       std::exit(0);
@@ -87,6 +108,17 @@ bool parse(int argc, char** argv, Options& o) {
                a == "--dump-scene" || a == "--log-file") {
       const char* v = need("a value");
       if (!v) return false;
+      if (!*v) {
+        std::fprintf(stderr, "talonfell: %s needs a value, not an empty one\n", a.c_str());
+        return false;
+      }
+      if (a == "--scene" && !engine::SceneManager::valid_name(v)) {
+        std::fprintf(stderr,
+                     "talonfell: --scene needs a scene name of letters, digits, '_', '-' and spaces, "
+                     "not \"%s\" (see --list-scenes)\n",
+                     engine::text::printable(v, 128).c_str());
+        return false;
+      }
       if (a == "--scene") o.scene = v;
       else if (a == "--input") o.input_file = v;
       else if (a == "--data-dir") o.data_dir = v;
@@ -96,16 +128,24 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--frames") {
       const char* v = need("a count");
       long n = 0;
-      if (!v || !parse_number(v, n) || n < 0) {
-        std::fprintf(stderr, "talonfell: --frames needs a whole number >= 0\n");
+      if (!v || !parse_number(v, n) || n < 0 || n > kMaxFrames) {
+        std::fprintf(stderr, "talonfell: --frames needs a whole number from 0 to %ld\n", kMaxFrames);
         return false;
       }
       o.frames = n;
     } else if (a == "--seconds" || a == "--frame-time") {
       const char* v = need("seconds");
       double d = 0;
-      if (!v || !parse_number(v, d) || !(d > 0)) {
-        std::fprintf(stderr, "talonfell: %s needs a positive number of seconds\n", a.c_str());
+      const bool total = a == "--seconds";
+      // from_chars reads "inf" and "nan"; isfinite refuses both.
+      const bool ok = v && parse_number(v, d) && std::isfinite(d) &&
+                      (total ? d > 0 && d <= kMaxSeconds : d >= kMinFrameTime && d <= kMaxFrameTime);
+      if (!ok) {
+        if (total)
+          std::fprintf(stderr, "talonfell: --seconds needs a number of seconds above 0, at most %g\n", kMaxSeconds);
+        else
+          std::fprintf(stderr, "talonfell: --frame-time needs a number of seconds from %g to %g\n", kMinFrameTime,
+                       kMaxFrameTime);
         return false;
       }
       if (a == "--seconds") o.seconds = d;
@@ -118,12 +158,46 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
       }
       o.seed = n;
+    } else if (a == "--date") {
+      const char* v = need("a date");
+      if (v) o.date = engine::Device::parse_date(v);
+      if (!o.date) {
+        std::fprintf(stderr, "talonfell: --date needs a calendar date YYYY-MM-DD\n");
+        return false;
+      }
+    } else if (a == "--memory-mb") {
+      const char* v = need("a size");
+      int n = 0;
+      if (!v || !parse_number(v, n) || n < 1 || n > engine::Device::kMaxMemoryMb) {
+        std::fprintf(stderr, "talonfell: --memory-mb needs a whole number of MiB from 1 to %d\n",
+                     engine::Device::kMaxMemoryMb);
+        return false;
+      }
+      o.memory_mb = n;
     } else {
-      std::fprintf(stderr, "talonfell: unknown option %s (see --help)\n", a.c_str());
+      std::fprintf(stderr, "talonfell: unknown option %s (see --help)\n", engine::text::printable(a, 128).c_str());
       return false;
     }
   }
+  if (o.seconds && *o.seconds / o.frame_time > static_cast<double>(kMaxFrames)) {
+    std::fprintf(stderr, "talonfell: --seconds at this --frame-time makes more than %ld frames\n", kMaxFrames);
+    return false;
+  }
   return true;
+}
+
+/// Why the content folder cannot be used, or "" when it can.
+std::string content_folder_fault(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir, ec)) return "does not exist";
+  if (!std::filesystem::is_directory(dir, ec)) return "is not a folder";
+  std::filesystem::directory_iterator top(dir, ec);
+  if (ec) return "cannot be read (" + ec.message() + ")";
+  if (!std::filesystem::is_directory(dir / "scenes", ec)) return "has no scenes folder";
+  std::filesystem::directory_iterator scenes(dir / "scenes", ec);
+  if (ec) return "has a scenes folder that cannot be read (" + ec.message() + ")";
+  if (engine::Loader::list("scenes").empty()) return "has no scenes";
+  return "";
 }
 
 }  // namespace
@@ -133,20 +207,53 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, opt)) return 2;
   talonfell::register_types(engine::Registry::instance());
 
+  if (opt.export_roster) {
+    std::cout << talonfell::export_facts().dump(1) << "\n";
+    return 0;
+  }
+
   engine::content::set_dir(!opt.content_dir.empty() ? opt.content_dir
                            : std::getenv("TALONFELL_CONTENT") ? std::getenv("TALONFELL_CONTENT")
                                                               : TALONFELL_CONTENT_DIR);
   if (!opt.data_dir.empty()) engine::set_data_dir(opt.data_dir);
   engine::log::add_sink(std::make_unique<engine::StreamSink>(opt.check_content || opt.list_scenes ? 2 : 1));
-  if (!opt.log_file.empty()) engine::log::add_sink(std::make_unique<engine::FileSink>(opt.log_file));
+  if (!opt.log_file.empty()) {
+    auto sink = std::make_unique<engine::FileSink>(opt.log_file);
+    if (!sink->ok()) {
+      std::fprintf(stderr, "talonfell: cannot write the log file \"%s\": %s\n",
+                   engine::text::printable(opt.log_file).c_str(), std::strerror(errno));
+      return 2;
+    }
+    engine::log::add_sink(std::move(sink));
+  }
+
+  if (opt.prefs_dump) {
+    // Reads only: a damaged file is reported, not moved, and nothing is written.
+    const std::filesystem::path file = engine::Prefs::default_file();
+    const engine::Prefs::Contents prefs = engine::Prefs::read(file);
+    for (auto& [k, v] : prefs.values) std::cout << engine::text::printable(k) << " = " << v << "\n";
+    if (!prefs.damaged()) return 0;
+    std::fprintf(stderr, "talonfell: preferences file \"%s\" is damaged (%s); shown are the keys that read\n",
+                 engine::text::printable(file.string()).c_str(),
+                 (prefs.unreadable.empty() ? prefs.dropped.front() : prefs.unreadable).c_str());
+    return 1;
+  }
+  if (std::string fault = content_folder_fault(engine::content::dir()); !fault.empty()) {
+    std::fprintf(stderr, "talonfell: the content folder \"%s\" %s\n",
+                 engine::text::printable(engine::content::dir().string()).c_str(), fault.c_str());
+    return 1;
+  }
+  const bool writes_prefs = !opt.list_scenes && !opt.check_content;
+  std::string data_error;
+  if (writes_prefs && !engine::ensure_writable_folder(engine::Prefs::default_file().parent_path(), &data_error)) {
+    std::fprintf(stderr, "talonfell: the data folder cannot be written: %s\n",
+                 engine::text::printable(data_error).c_str());
+    return 2;
+  }
 
   engine::World world;
   if (opt.list_scenes) {
     for (auto& s : world.scenes().scene_names()) std::cout << s << "\n";
-    return 0;
-  }
-  if (opt.prefs_dump) {
-    for (auto& [k, v] : world.prefs().values()) std::cout << k << " = " << v << "\n";
     return 0;
   }
   if (opt.check_content) {
@@ -160,6 +267,8 @@ int main(int argc, char** argv) {
 
   if (opt.seed) world.random().seed(*opt.seed);
   talonfell::configure_world(world, opt.headless);
+  if (opt.date) world.service<engine::Device>().set_date(opt.date);
+  if (opt.memory_mb) world.service<engine::Device>().set_memory_mb(*opt.memory_mb);
   if (!opt.input_file.empty()) {
     try {
       world.service<engine::Input>().set_source(engine::ScriptedInput::from_file(opt.input_file));
@@ -193,7 +302,7 @@ int main(int argc, char** argv) {
     elapsed += opt.frame_time;
     if (world.quit_requested()) break;
   }
-  world.prefs().flush();
+  const bool prefs_saved = world.prefs().flush();
 
   if (!opt.dump_scene.empty()) {
     std::ofstream out(opt.dump_scene);
@@ -202,6 +311,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "talonfell: cannot write %s\n", opt.dump_scene.c_str());
       return 1;
     }
+  }
+  if (!prefs_saved) {
+    std::fprintf(stderr, "talonfell: the preferences could not be saved (see the log)\n");
+    return 1;
   }
   return 0;
 }

@@ -25,6 +25,7 @@
 //   void register_mymodule(engine::Registry& registry) {   // the module's list
 //     registry.add<Blinker>("Blinker");
 //   }
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -414,6 +415,20 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
     std::vector<std::pair<std::string, E>> table;
     for (auto& p : names) table.emplace_back(p.first, p.second);
+    return enum_field(std::move(name), member, std::move(table));
+  }
+  /// An enum field whose names are listed by value: names[i] names the value i.
+  template <class E, std::size_t N>
+    requires std::is_enum_v<E>
+  TypeBuilder& field(std::string name, E T::*member, const std::array<std::string_view, N>& names_by_value) {
+    std::vector<std::pair<std::string, E>> table;
+    for (std::size_t i = 0; i < N; ++i) table.emplace_back(std::string(names_by_value[i]), static_cast<E>(i));
+    return enum_field(std::move(name), member, std::move(table));
+  }
+
+ private:
+  template <class E>
+  TypeBuilder& enum_field(std::string name, E T::*member, std::vector<std::pair<std::string, E>> table) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldKind::enumeration;
@@ -445,6 +460,7 @@ class TypeBuilder {
     return *this;
   }
 
+ public:
   /// A method content may call by name: void(), or void(one of string, int, float, bool).
   TypeBuilder& method(std::string name, void (T::*fn)()) {
     add_method(std::move(name), 0, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });

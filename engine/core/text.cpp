@@ -69,4 +69,52 @@ std::string utf8_sanitize(std::string_view s) {
   return out;
 }
 
+namespace {
+char32_t decode(std::string_view s, std::size_t i, std::size_t len) {
+  if (len == 1) return static_cast<unsigned char>(s[i]);
+  char32_t cp = static_cast<unsigned char>(s[i]) & (0x7F >> len);
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
+// Characters that break a line or turn the text around when a log is shown.
+bool unsafe_in_a_line(char32_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F;
+}
+}  // namespace
+
+std::string printable(std::string_view s, std::size_t max_bytes) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t len = utf8_sequence_length(s, i);
+    if (i + std::max<std::size_t>(len, 1) > max_bytes) break;
+    if (len == 0) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 0xF];
+      ++i;
+      continue;
+    }
+    const char32_t c = decode(s, i, len);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (unsafe_in_a_line(c)) {
+      out += "\\u{";
+      for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 0xF];
+      out += '}';
+    } else {
+      out.append(s.substr(i, len));
+    }
+    i += len;
+  }
+  if (i < s.size()) out += "\u2026(" + std::to_string(s.size() - i) + " more bytes)";
+  return out;
+}
+
 }  // namespace engine::text

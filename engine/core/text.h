@@ -25,4 +25,12 @@ bool utf8_valid(std::string_view s);
 /// s with every ill-formed byte replaced by U+FFFD.
 std::string utf8_sanitize(std::string_view s);
 
+/// s made safe to put into one log line, for text that comes from outside
+/// (a damaged file, a user's argument): a backslash becomes "\\"; a newline,
+/// return and tab the two characters "\n", "\r", "\t"; other control
+/// characters (C0, DEL, C1) and marks that break a line or turn its direction
+/// "\u{XXXX}"; ill-formed UTF-8 bytes "\xNN". At most `max_bytes` bytes of s
+/// are kept, cut between characters; a longer s ends in "…(N more bytes)".
+std::string printable(std::string_view s, std::size_t max_bytes = 200);
+
 }  // namespace engine::text

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -68,11 +69,46 @@ NetworkReachability reachability_from_settings() {
   return NetworkReachability::not_reachable;
 }
 
+std::optional<LocalDateTime> date_from_settings() {
+  auto v = settings::get("device.date");
+  if (!v) return std::nullopt;
+  if (v->is_string())
+    if (auto d = Device::parse_date(v->get<std::string>())) return d;
+  log::warning("settings: \"device.date\" should be a date \"YYYY-MM-DD\"; the system clock is used");
+  return std::nullopt;
+}
+
+int memory_from_settings() {
+  auto v = settings::get("device.memory_mb");
+  if (!v) return 0;
+  if (v->is_number_integer() && v->get<std::int64_t>() > 0 && v->get<std::int64_t>() <= Device::kMaxMemoryMb)
+    return v->get<int>();
+  log::warning("settings: \"device.memory_mb\" should be a whole number of MiB from 1 to ", Device::kMaxMemoryMb,
+               "; the machine's memory is used");
+  return 0;
+}
+
+bool leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int days_in_month(int y, int m) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && leap_year(y) ? 29 : days[m - 1];
+}
+
+// 0 Sunday .. 6 Saturday, proleptic Gregorian calendar.
+int day_of_week(int y, int m, int d) {
+  static constexpr int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (m < 3) y -= 1;
+  return (y + y / 4 - y / 100 + y / 400 + t[m - 1] + d) % 7;
+}
+
 }  // namespace
 
 Device::Device(World& world) : world_(world) {
   set_culture(settings::get_string("device.culture", system_locale_name()));
   reachability_ = reachability_from_settings();
+  fixed_date_ = date_from_settings();
+  memory_mb_ = memory_from_settings();
 }
 
 Device::~Device() { reap_children(); }
@@ -81,10 +117,26 @@ Device::~Device() { reap_children(); }
 
 LocalDateTime Device::now() const {
   if (clock_) return clock_();
+  if (fixed_date_) return *fixed_date_;
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday};
+}
+
+std::optional<LocalDateTime> Device::parse_date(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t len) {
+    int n = 0;
+    for (std::size_t i = at; i < at + len; ++i) {
+      if (text[i] < '0' || text[i] > '9') return -1;
+      n = n * 10 + (text[i] - '0');
+    }
+    return n;
+  };
+  const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return std::nullopt;
+  return LocalDateTime{y, m, d, 12, 0, 0, day_of_week(y, m, d)};
 }
 
 void Device::set_culture(std::string_view culture) { culture_ = normalise_culture(culture); }

@@ -1,15 +1,20 @@
 #pragma once
 // The device the game runs on: the local date and time and its short date
-// text, the system memory, a network reachability answer, quitting and
-// opening web pages in the user's browser.
+// text, the memory, a network reachability answer, quitting and opening web
+// pages in the user's browser. Game code reads the date and the memory only
+// here, so that a run can be repeated on another day and another machine by
+// fixing both (the --date and --memory-mb flags, or the settings below).
 //
 // Settings (content/settings.json):
-//   "device": {"culture": "de-DE",            short date form; default: the system locale
-//              "reachability": "local_area"}  "not_reachable" (default), "carrier" or "local_area"
+//   "device": {"culture": "de-DE",             short date form; default: the system locale
+//              "reachability": "local_area",   "not_reachable" (default), "carrier" or "local_area"
+//              "date": "2024-12-24",           a fixed calendar date; default: the system clock
+//              "memory_mb": 2048}              the memory the game sees, MiB; default: the machine's
 // Nothing here touches the network: reachability is what the settings say.
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +45,17 @@ class Device : public Service {
   void run(Phase) override { reap_children(); }
 
   // --- date and time ------------------------------------------------------
-  /// The local date and time now (from the system clock, or the clock set
-  /// for tests).
+  /// The local date and time now: from the clock set by set_clock (tests),
+  /// else the fixed date (set_date, the "device.date" setting), else the
+  /// system clock.
   LocalDateTime now() const;
   void set_clock(std::function<LocalDateTime()> clock) { clock_ = std::move(clock); }
+  /// Fixes the date now() answers: that day at 12:00:00, its day of the
+  /// week computed. nullopt goes back to the system clock.
+  void set_date(std::optional<LocalDateTime> date) { fixed_date_ = date; }
+  /// Reads "YYYY-MM-DD" (a real calendar day, year 1..9999) into a date at
+  /// 12:00:00 with its day of the week; nullopt for anything else.
+  static std::optional<LocalDateTime> parse_date(std::string_view text);
 
   /// The culture whose date forms are used, as "en-US" (normalised from the
   /// setting or the system locale; "" is the invariant culture).
@@ -62,6 +74,14 @@ class Device : public Service {
   static std::string format_date(std::string_view pattern, const LocalDateTime& d);
 
   // --- system ---------------------------------------------------------------
+  /// The memory the game sees, MiB: set_memory_mb, else the
+  /// "device.memory_mb" setting, else system_memory_mb(). Game code asks
+  /// this, never the machine.
+  int memory_mb() const { return memory_mb_ > 0 ? memory_mb_ : system_memory_mb(); }
+  /// Fixes memory_mb() (> 0), or 0 to read the machine again.
+  void set_memory_mb(int mb) { memory_mb_ = mb > 0 ? mb : 0; }
+  /// The largest memory figure accepted from settings and flags, MiB (1 TiB).
+  static constexpr int kMaxMemoryMb = 1024 * 1024;
   /// Physical memory of the machine, megabytes (MiB).
   static int system_memory_mb();
 
@@ -99,6 +119,8 @@ class Device : public Service {
 
   World& world_;
   std::function<LocalDateTime()> clock_;
+  std::optional<LocalDateTime> fixed_date_;
+  int memory_mb_ = 0;  // 0: the machine's
   std::string culture_;
   NetworkReachability reachability_ = NetworkReachability::not_reachable;
   bool headless_ = true;

@@ -5,13 +5,35 @@
 
 #include "engine/core/log.h"
 #include "engine/core/content.h"
+#include "engine/core/text.h"
 #include "engine/scene/loader.h"
 
 namespace engine {
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
+bool SceneManager::valid_name(std::string_view name) {
+  if (name.empty() || name.size() > 128 || name.front() == '-' || name.front() == ' ') return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+          c == ' '))
+      return false;
+  return true;
+}
+
+namespace {
+// Names come from content and command lines: one that could leave its folder
+// ("../x", "/etc/x") is refused before any file is touched.
+bool refuse_bad_name(const char* what, std::string_view name) {
+  if (SceneManager::valid_name(name)) return false;
+  log::error(what, " name \"", text::printable(name, 128),
+             "\" is not allowed (letters, digits, '_', '-' and spaces only)");
+  return true;
+}
+}  // namespace
+
 bool SceneManager::scene_exists(std::string_view name) const {
+  if (!valid_name(name)) return false;
   std::error_code ec;
   return std::filesystem::exists(content::dir() / Loader::scene_file(std::string(name)), ec);
 }
@@ -19,6 +41,7 @@ bool SceneManager::scene_exists(std::string_view name) const {
 std::vector<std::string> SceneManager::scene_names() const { return Loader::list("scenes"); }
 
 bool SceneManager::load_scene(std::string_view name) {
+  if (refuse_bad_name("scene", name)) return false;
   if (!scene_exists(name)) {
     log::error("scene \"", name, "\" does not exist");
     return false;
@@ -31,8 +54,9 @@ std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name,
   auto op = std::make_shared<AsyncLoad>();
   op->name_ = std::string(name);
   op->frames_left_ = std::max(1, frames);
-  if (!scene_exists(name)) {
-    log::error("scene \"", name, "\" does not exist");
+  const bool allowed = !refuse_bad_name("scene", name);
+  if (!allowed || !scene_exists(name)) {
+    if (allowed) log::error("scene \"", name, "\" does not exist");
     op->failed_ = true;
     op->done_ = true;
     return op;
@@ -76,6 +100,10 @@ bool SceneManager::load_scene_now(std::string_view name, std::vector<ContentErro
 }
 
 bool SceneManager::apply_load(const std::string& name, std::vector<ContentError>* errors) {
+  if (refuse_bad_name("scene", name)) {
+    if (errors) *errors = {{"", "", "", "scene name \"" + text::printable(name, 128) + "\" not allowed"}};
+    return false;
+  }
   SceneInfo old = active_;
   int handle = next_handle_++;
   int previous_handle = world_.active_scene_handle();
@@ -134,6 +162,7 @@ GameObject* SceneManager::build_instance(const TemplateRef& t, Transform* parent
     log::error("instantiate: no template given");
     return nullptr;
   }
+  if (refuse_bad_name("template", t.name)) return nullptr;
   Loader loader(world_);
   GameObject* o = loader.build_template(t.name, parent);
   loader.resolve();

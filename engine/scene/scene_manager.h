@@ -65,7 +65,13 @@ class SceneManager : public Service {
   bool load_scene_now(std::string_view name, std::vector<ContentError>* errors = nullptr);
 
   SceneInfo active_scene() const { return active_; }
+  /// False for a name that is not a valid_name.
   bool scene_exists(std::string_view name) const;
+  /// Whether a scene or template name stays inside its content folder: 1 to
+  /// 128 ASCII letters, digits, '_', '-' and spaces, not starting with '-' or
+  /// a space (so no '/', "..", absolute path or option-like text). Loads and
+  /// instantiations of any other name are refused and logged.
+  static bool valid_name(std::string_view name);
   std::vector<std::string> scene_names() const;
 
   /// Subscriptions run after a load is applied: (old, new) and (loaded).

@@ -10,56 +10,17 @@
 #include "game/play/cameras.h"
 #include "game/play/publisher_hooks.h"
 #include "game/species/shell/species_controller.h"
+#include "game/species/shell/species_traits.h"
 
 namespace talonfell {
 
 namespace {
 
-using Type = SceneController::DinoType;
-using Size = SceneController::DinoSize;
-using Diet = SceneController::DinoDiet;
-using Role = SceneController::JumpRole;
-
-// Rows in roster order. Quet (20) is classified like Carn (19); Bary (21) is
-// not classified at all.
-constexpr std::array<SceneController::RosterRow, kRosterSize> kRoster{{
-    {"Anky", "AnkyController", Type::Anky, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Brach", "BrachController", Type::Brach, Size::Large, Diet::Herbavore, Role::none, true, false},
-    {"Comp", "CompController", Type::Comp, Size::Small, Diet::Carnivore, Role::jump, true, false},
-    {"Dilo", "DiloController", Type::Dilo, Size::Small, Diet::Carnivore, Role::jump, true, false},
-    {"Dime", "DimeController", Type::Dime, Size::Medium, Diet::Carnivore, Role::none, true, false},
-    {"Para", "ParaController", Type::Para, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Raptor", "RaptorController", Type::Raptor, Size::Small, Diet::Carnivore, Role::jump, true, false},
-    {"Rex", "RexController", Type::Rex, Size::Large, Diet::Carnivore, Role::none, true, true},
-    {"Spino", "SpinoController", Type::Spino, Size::Large, Diet::Carnivore, Role::none, true, true},
-    {"Steg", "StegController", Type::Steg, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Tric", "TricController", Type::Tric, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Ovi", "OviController", Type::Ovi, Size::Small, Diet::Carnivore, Role::jump, true, false},
-    {"Styra", "StyraController", Type::Styra, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Kent", "KentController", Type::Kent, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Arge", "ArgeController", Type::Arge, Size::Large, Diet::Herbavore, Role::none, true, false},
-    {"Pachy", "PachyController", Type::Pachy, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Ptera", "PteraController", Type::Ptera, Size::Medium, Diet::Carnivore, Role::fly, true, false},
-    {"Igua", "IguaController", Type::Igua, Size::Medium, Diet::Herbavore, Role::none, true, false},
-    {"Troo", "TrooController", Type::Troo, Size::Small, Diet::Carnivore, Role::jump, true, false},
-    {"Carn", "CarnController", Type::Carn, Size::Large, Diet::Carnivore, Role::none, true, false},
-    {"Quet", "QuetController", Type::Carn, Size::Large, Diet::Carnivore, Role::fly, true, false},
-    {"Bary", "BaryController2", Type::Anky, Size::Small, Diet::Herbavore, Role::bary, false, false},
-}};
-
-constexpr int kPteraIndex = static_cast<int>(SpeciesRoster::Ptera);
-constexpr int kQuetIndex = static_cast<int>(SpeciesRoster::Quet);
 constexpr std::int32_t kBackToMenuMark = 99;  // "BackToMenu": a return from play
 
 using play::set_shown;
 
 }  // namespace
-
-const std::array<SceneController::RosterRow, kRosterSize>& SceneController::roster() { return kRoster; }
-
-const SceneController::RosterRow* SceneController::roster_row(int index) {
-  return index >= 0 && index < kRosterSize ? &kRoster[static_cast<std::size_t>(index)] : nullptr;
-}
 
 void SceneController::reflect(engine::TypeBuilder<SceneController>& t) {
   t.order(play_order::kSceneController);
@@ -73,18 +34,9 @@ void SceneController::reflect(engine::TypeBuilder<SceneController>& t) {
   t.field("AttackButton", &SceneController::AttackButton);
   t.field("Loading", &SceneController::Loading);
   t.field("Sleeping", &SceneController::Sleeping);
-  t.field("CurrentDinoSize", &SceneController::CurrentDinoSize,
-          {{"Small", DinoSize::Small}, {"Medium", DinoSize::Medium}, {"Large", DinoSize::Large}});
-  t.field("CurrentDinoType", &SceneController::CurrentDinoType,
-          {{"Anky", DinoType::Anky},     {"Brach", DinoType::Brach}, {"Comp", DinoType::Comp},
-           {"Dilo", DinoType::Dilo},     {"Dime", DinoType::Dime},   {"Ovi", DinoType::Ovi},
-           {"Para", DinoType::Para},     {"Raptor", DinoType::Raptor}, {"Rex", DinoType::Rex},
-           {"Spino", DinoType::Spino},   {"Steg", DinoType::Steg},   {"Tric", DinoType::Tric},
-           {"Styra", DinoType::Styra},   {"Kent", DinoType::Kent},   {"Arge", DinoType::Arge},
-           {"Pachy", DinoType::Pachy},   {"Ptera", DinoType::Ptera}, {"Igua", DinoType::Igua},
-           {"Troo", DinoType::Troo},     {"Carn", DinoType::Carn},   {"Quat", DinoType::Quat}});
-  t.field("CurrentDinoDiet", &SceneController::CurrentDinoDiet,
-          {{"Herbavore", DinoDiet::Herbavore}, {"Carnivore", DinoDiet::Carnivore}});
+  t.field("CurrentDinoSize", &SceneController::CurrentDinoSize, kDinoSizeNames);
+  t.field("CurrentDinoType", &SceneController::CurrentDinoType, kDinoTypeNames);
+  t.field("CurrentDinoDiet", &SceneController::CurrentDinoDiet, kDinoDietNames);
   t.field("AdController", &SceneController::AdController);
   t.method("Attack", &SceneController::Attack);
   t.method("Growl", &SceneController::Growl);
@@ -103,12 +55,12 @@ void SceneController::reflect(engine::TypeBuilder<SceneController>& t) {
 void SceneController::awake() {
   engine::World& w = world();
   CurrentDinoIndex = w.prefs().get_int("Dino", 0);
-  if (!roster_row(CurrentDinoIndex)) {
+  if (!roster_slot(CurrentDinoIndex)) {
     engine::log::warning("SceneController: stored \"Dino\" ", CurrentDinoIndex, " is outside 0..",
-                         kRosterSize - 1, "; starting as ", kRoster[0].species, " (0)");
+                         kRosterSize - 1, "; starting as ", kRoster[0].word, " (0)");
     CurrentDinoIndex = 0;
   }
-  const RosterRow& row = kRoster[static_cast<std::size_t>(CurrentDinoIndex)];
+  const SpeciesRow& row = *roster_slot(CurrentDinoIndex);
 
   for (auto& rig : AllDinosaurs)
     if (rig) rig->set_active(false);
@@ -121,9 +73,9 @@ void SceneController::awake() {
   // A missing button costs this step only; the classification still runs.
   w.guarded(*this, "awake", [&] { apply_creation_buttons(row); });
 
-  if (row.classified) {
+  if (row.type) {
     CurrentDinoSize = row.size;
-    CurrentDinoType = row.type;
+    CurrentDinoType = *row.type;
     CurrentDinoDiet = row.diet;
   }
 
@@ -137,7 +89,7 @@ void SceneController::awake() {
   }
 }
 
-void SceneController::apply_creation_buttons(const RosterRow& row) {
+void SceneController::apply_creation_buttons(const SpeciesRow& row) {
   if (FlyButton) FlyButton->set_active(false);
   switch (row.jump) {
     case JumpRole::jump:
@@ -162,7 +114,7 @@ void SceneController::apply_creation_buttons(const RosterRow& row) {
 void SceneController::update() {
   engine::Input& in = world().service<engine::Input>();
   const int index = active_index();
-  const bool flyer = index == kPteraIndex || index == kQuetIndex;
+  const bool flyer = index >= 0 && roster_slot(index)->jump == JumpRole::fly;
 
   if (in.get_key_down(engine::Key::Escape) || in.get_button("Fire7")) LoadMainScene();
 
@@ -198,16 +150,16 @@ void SceneController::update() {
       species.rotatePositive)
     Sleeping = false;
 
-  if (flyer) swap_flyer_buttons();
+  if (species.traits().scene.flight_buttons != FlightButtons::none) swap_flyer_buttons(species);
 }
 
-// Ptera in flight trades eat and sleep for attack; Quet only hides eat and
-// sleep and leaves the attack button as the scene set it.
-void SceneController::swap_flyer_buttons() {
-  const bool flying = active_controller().Fly;
+// A flyer in flight hides eat and sleep; Ptera also trades them for attack
+// and wakes, Quet leaves the attack button as the scene set it.
+void SceneController::swap_flyer_buttons(const SpeciesController& species) {
+  const bool flying = species.Fly;
   set_shown(EatButton, !flying);
   set_shown(SleepButton, !flying);
-  if (CurrentDinoIndex == kPteraIndex) {
+  if (species.traits().scene.flight_buttons == FlightButtons::eat_sleep_and_attack) {
     set_shown(AttackButton, flying);
     if (flying) Sleeping = false;
   }
@@ -215,7 +167,7 @@ void SceneController::swap_flyer_buttons() {
 
 // --- handlers -------------------------------------------------------------------------
 
-int SceneController::active_index() const { return roster_row(CurrentDinoIndex) ? CurrentDinoIndex : -1; }
+int SceneController::active_index() const { return roster_slot(CurrentDinoIndex) ? CurrentDinoIndex : -1; }
 
 SpeciesController* SceneController::active_species() const {
   const int index = active_index();
@@ -253,16 +205,15 @@ void SceneController::Sleep() {
 // Rex and Spino get Growl and Sleep as flags set directly; the others through
 // their handlers.
 void SceneController::request(bool SpeciesController::*flag, void (SpeciesController::*handler)()) {
-  const RosterRow* row = roster_row(CurrentDinoIndex);
-  if (!row) return;
+  if (active_index() < 0) return;
   SpeciesController& species = active_controller();
-  if (row->sets_own_flags) species.*flag = true;
+  if (species.traits().scene.sets_own_flags) species.*flag = true;
   else (species.*handler)();
 }
 
 void SceneController::Jump() {
   Sleeping = false;
-  if (const RosterRow* row = roster_row(CurrentDinoIndex)) {
+  if (const SpeciesRow* row = roster_slot(CurrentDinoIndex)) {
     if (row->jump == JumpRole::jump) active_controller().DoJump();
     else if (row->jump == JumpRole::fly) active_controller().DoFly();
   }
@@ -271,7 +222,7 @@ void SceneController::Jump() {
 
 void SceneController::Fly() {
   Sleeping = false;
-  const RosterRow* row = roster_row(CurrentDinoIndex);
+  const SpeciesRow* row = roster_slot(CurrentDinoIndex);
   if (row && row->jump == JumpRole::fly) active_controller().DoFly();
 }
 

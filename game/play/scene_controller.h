@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
+#include "game/species/roster.h"
 
 namespace talonfell {
 
@@ -16,44 +17,13 @@ class SpeciesController;  // the control shell's base (game/species/shell/specie
 class PlayerFollow;
 class AdControllerScene;
 
-/// The fixed numbering of the 22 playable species: the value stored under
-/// "Dino" and the slot in SceneController::AllDinosaurs.
-enum class SpeciesRoster : std::int32_t {
-  Anky = 0, Brach = 1, Comp = 2, Dilo = 3, Dime = 4, Para = 5, Raptor = 6, Rex = 7, Spino = 8, Steg = 9,
-  Tric = 10, Ovi = 11, Styra = 12, Kent = 13, Arge = 14, Pachy = 15, Ptera = 16, Igua = 17, Troo = 18,
-  Carn = 19, Quet = 20, Bary = 21,
-};
-inline constexpr int kRosterSize = 22;
-
 class SceneController : public engine::Component {
  public:
-  /// Numbered differently from SpeciesRoster; Quat is defined and never written.
-  enum class DinoType : std::int32_t {
-    Anky = 0, Brach = 1, Comp = 2, Dilo = 3, Dime = 4, Ovi = 5, Para = 6, Raptor = 7, Rex = 8, Spino = 9,
-    Steg = 10, Tric = 11, Styra = 12, Kent = 13, Arge = 14, Pachy = 15, Ptera = 16, Igua = 17, Troo = 18,
-    Carn = 19, Quat = 20,
-  };
-  enum class DinoSize : std::int32_t { Small = 0, Medium = 1, Large = 2 };
-  enum class DinoDiet : std::int32_t { Herbavore = 0, Carnivore = 1 };
-
-  /// What the jump button and the Jump handler do for a roster index.
-  enum class JumpRole : std::uint8_t { none, jump, fly, bary };
-
-  /// One row of the roster: the species' name word, its classification (not
-  /// written for Bary) and its buttons.
-  struct RosterRow {
-    std::string_view species;
-    std::string_view controller;  // registered type of the rig's species controller
-    DinoType type;
-    DinoSize size;
-    DinoDiet diet;
-    JumpRole jump;
-    bool classified;     // creation writes type, size and diet
-    bool sets_own_flags; // Growl and Sleep set the controller's flags instead of calling DoGrowl/DoSleep
-  };
-  static const std::array<RosterRow, kRosterSize>& roster();
-  /// The row of a roster index, or nullptr outside 0..21.
-  static const RosterRow* roster_row(int index);
+  // The classifications, defined with the roster (game/species/roster.h) and
+  // reachable here under their design names.
+  using DinoType = talonfell::DinoType;
+  using DinoSize = talonfell::DinoSize;
+  using DinoDiet = talonfell::DinoDiet;
 
   // --- fields, in declared order -------------------------------------------
   std::vector<engine::Ref<engine::GameObject>> AllDinosaurs;  // scene: the 22 player rigs in roster order
@@ -100,8 +70,8 @@ class SceneController : public engine::Component {
   /// active_species(), or a missing-reference error that ends the callback.
   SpeciesController& active_controller() const;
   void request(bool SpeciesController::*flag, void (SpeciesController::*handler)());
-  void apply_creation_buttons(const RosterRow& row);
-  void swap_flyer_buttons();
+  void apply_creation_buttons(const SpeciesRow& row);
+  void swap_flyer_buttons(const SpeciesController& species);
 
   bool oldTriggerHeld = false;  // "FireAxis" was above 0 in the previous frame
 };

@@ -67,7 +67,7 @@ void DistanceCull::reflect(engine::TypeBuilder<DistanceCull>& t) {
 
 void DistanceCull::start() {
   PlayerObject = world().find_with_tag("Player");
-  CullDistance = cull_distance_for(CullDistance, engine::Device::system_memory_mb());
+  CullDistance = cull_distance_for(CullDistance, world().service<engine::Device>().memory_mb());
 }
 
 void DistanceCull::update() {

@@ -1,6 +1,7 @@
 #include "game/play/spawn_manager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -12,24 +13,58 @@ namespace talonfell {
 namespace {
 
 using SM = SpawnManager;
-using Size = SceneController::DinoSize;
+using Size = DinoSize;
 
-// One slot per spawn operation, in the order of the operations' table.
-constexpr SM::Slot kAnky{&SM::AnkyPrefab, &SM::AnkySpawn, &SM::Anky, &SM::AnkySpawnSize};
-constexpr SM::Slot kTric{&SM::TricPrefab, &SM::TricSpawn, &SM::Tric, &SM::TricSpawnSize};
-constexpr SM::Slot kStyra{&SM::StyraPrefab, &SM::StyraSpawn, &SM::Styra, &SM::StyraSpawnSize};
-constexpr SM::Slot kSteg{&SM::StegPrefab, &SM::StegSpawn, &SM::Steg, &SM::StegSpawnSize};
-constexpr SM::Slot kBrach{&SM::BrachPrefab, &SM::BrachSpawn, &SM::Brach, &SM::BrachSpawnSize};
-constexpr SM::Slot kComp{&SM::CompPrefab, &SM::CompSpawn, &SM::Comp, &SM::CompSpawnSize};
-constexpr SM::Slot kDilo{&SM::DiloPrefab, &SM::DiloSpawn, &SM::Dilo, &SM::DiloSpawnSize};
-constexpr SM::Slot kPara{&SM::ParaPrefab, &SM::ParaSpawn, &SM::Para, &SM::ParaSpawnSize};
-constexpr SM::Slot kOvi{&SM::OviPrefab, &SM::OviSpawn, &SM::Ovi, &SM::OviSpawnSize};
-constexpr SM::Slot kRaptor{&SM::RaptPrefab, &SM::RaptSpawn, &SM::Rapt, &SM::RaptSpawnSize};
-constexpr SM::Slot kRex{&SM::RexPrefab, &SM::RexSpawn, &SM::Rex, &SM::RexSpawnSize};
-constexpr SM::Slot kSpino{&SM::SpinoPrefab, &SM::SpinoSpawn, &SM::Spino, &SM::SpinoSpawnSize};
-constexpr SM::Slot kDime{&SM::DimePrefab, &SM::DimeSpawn, &SM::Dime, &SM::DimeSpawnSize};
-constexpr SM::Slot kIgua{&SM::IguaPrefab, &SM::IguaSpawn, &SM::Igua, &SM::IguaSpawnSize};
-constexpr SM::Slot kTroo{&SM::TrooPrefab, &SM::TrooSpawn, &SM::Troo, &SM::TrooSpawnSize};
+// The species the spawner keeps, in the order of its fields. Their field
+// names come from the roster's spawner prefix ("Rapt" for Raptor).
+constexpr std::array<SM::Slot, 16> kSlots{{
+    {Species::Anky, &SM::AnkyPrefab, &SM::AnkySpawn, &SM::Anky, &SM::AnkySpawnSize},
+    {Species::Brach, &SM::BrachPrefab, &SM::BrachSpawn, &SM::Brach, &SM::BrachSpawnSize},
+    {Species::Comp, &SM::CompPrefab, &SM::CompSpawn, &SM::Comp, &SM::CompSpawnSize},
+    {Species::Dilo, &SM::DiloPrefab, &SM::DiloSpawn, &SM::Dilo, &SM::DiloSpawnSize},
+    {Species::Dime, &SM::DimePrefab, &SM::DimeSpawn, &SM::Dime, &SM::DimeSpawnSize},
+    {Species::Ovi, &SM::OviPrefab, &SM::OviSpawn, &SM::Ovi, &SM::OviSpawnSize},
+    {Species::Para, &SM::ParaPrefab, &SM::ParaSpawn, &SM::Para, &SM::ParaSpawnSize},
+    {Species::Raptor, &SM::RaptPrefab, &SM::RaptSpawn, &SM::Rapt, &SM::RaptSpawnSize},
+    {Species::Rex, &SM::RexPrefab, &SM::RexSpawn, &SM::Rex, &SM::RexSpawnSize},
+    {Species::Spino, &SM::SpinoPrefab, &SM::SpinoSpawn, &SM::Spino, &SM::SpinoSpawnSize},
+    {Species::Steg, &SM::StegPrefab, &SM::StegSpawn, &SM::Steg, &SM::StegSpawnSize},
+    {Species::Tric, &SM::TricPrefab, &SM::TricSpawn, &SM::Tric, &SM::TricSpawnSize},
+    {Species::Styra, &SM::StyraPrefab, &SM::StyraSpawn, &SM::Styra, &SM::StyraSpawnSize},
+    {Species::Arge, &SM::ArgePrefab, &SM::ArgeSpawn, &SM::Arge, &SM::ArgeSpawnSize},
+    {Species::Igua, &SM::IguaPrefab, &SM::IguaSpawn, &SM::Igua, &SM::IguaSpawnSize},
+    {Species::Troo, &SM::TrooPrefab, &SM::TrooSpawn, &SM::Troo, &SM::TrooSpawnSize},
+}};
+
+constexpr bool slots_follow_the_roster() {
+  int kept = 0;
+  for (const SpeciesRow& r : kRoster) kept += !r.spawner.empty();
+  for (const SM::Slot& s : kSlots)
+    if (row(s.species).spawner.empty()) return false;
+  return kept == static_cast<int>(kSlots.size()) + 1;  // and Bary, a template only
+}
+static_assert(slots_follow_the_roster(), "the spawner's species and the roster's spawner column disagree");
+
+constexpr const SM::Slot& slot(Species s) {
+  for (const SM::Slot& k : kSlots)
+    if (k.species == s) return k;
+  throw "no spawner slot";  // not constant: a species without a slot fails to compile
+}
+constexpr const SM::Slot& kAnky = slot(Species::Anky);
+constexpr const SM::Slot& kTric = slot(Species::Tric);
+constexpr const SM::Slot& kStyra = slot(Species::Styra);
+constexpr const SM::Slot& kSteg = slot(Species::Steg);
+constexpr const SM::Slot& kBrach = slot(Species::Brach);
+constexpr const SM::Slot& kComp = slot(Species::Comp);
+constexpr const SM::Slot& kDilo = slot(Species::Dilo);
+constexpr const SM::Slot& kPara = slot(Species::Para);
+constexpr const SM::Slot& kOvi = slot(Species::Ovi);
+constexpr const SM::Slot& kRaptor = slot(Species::Raptor);
+constexpr const SM::Slot& kRex = slot(Species::Rex);
+constexpr const SM::Slot& kSpino = slot(Species::Spino);
+constexpr const SM::Slot& kDime = slot(Species::Dime);
+constexpr const SM::Slot& kIgua = slot(Species::Igua);
+constexpr const SM::Slot& kTroo = slot(Species::Troo);
 
 /// Which player sizes a step runs for (every size in a large world).
 enum class When : std::uint8_t { always, not_small, small, not_large, large };
@@ -71,6 +106,8 @@ bool step_runs(When when, Size size, bool large_world) {
 
 }  // namespace
 
+std::span<const SpawnManager::Slot> SpawnManager::slots() { return kSlots; }
+
 SpawnManager::MapRule SpawnManager::map_rule(std::string_view scene_name) {
   if (scene_name == "LargeWorldMain") return {90, true};
   if (scene_name == "DesertScene" || scene_name == "SnowScene") return {kDefaultPositionRange, true};
@@ -80,71 +117,12 @@ SpawnManager::MapRule SpawnManager::map_rule(std::string_view scene_name) {
 void SpawnManager::reflect(engine::TypeBuilder<SpawnManager>& t) {
   t.field("MySceneController", &SM::MySceneController);
   t.field("DinoAIContainer", &SM::DinoAIContainer);
-  t.field("AnkyPrefab", &SM::AnkyPrefab);
-  t.field("BrachPrefab", &SM::BrachPrefab);
-  t.field("CompPrefab", &SM::CompPrefab);
-  t.field("DiloPrefab", &SM::DiloPrefab);
-  t.field("DimePrefab", &SM::DimePrefab);
-  t.field("OviPrefab", &SM::OviPrefab);
-  t.field("ParaPrefab", &SM::ParaPrefab);
-  t.field("RaptPrefab", &SM::RaptPrefab);
-  t.field("RexPrefab", &SM::RexPrefab);
-  t.field("SpinoPrefab", &SM::SpinoPrefab);
-  t.field("StegPrefab", &SM::StegPrefab);
-  t.field("TricPrefab", &SM::TricPrefab);
-  t.field("StyraPrefab", &SM::StyraPrefab);
-  t.field("ArgePrefab", &SM::ArgePrefab);
-  t.field("IguaPrefab", &SM::IguaPrefab);
-  t.field("TrooPrefab", &SM::TrooPrefab);
-  t.field("BaryPrefab", &SM::BaryPrefab);
-  t.field("Anky", &SM::Anky);
-  t.field("Brach", &SM::Brach);
-  t.field("Comp", &SM::Comp);
-  t.field("Dilo", &SM::Dilo);
-  t.field("Dime", &SM::Dime);
-  t.field("Ovi", &SM::Ovi);
-  t.field("Para", &SM::Para);
-  t.field("Rapt", &SM::Rapt);
-  t.field("Rex", &SM::Rex);
-  t.field("Spino", &SM::Spino);
-  t.field("Steg", &SM::Steg);
-  t.field("Tric", &SM::Tric);
-  t.field("Styra", &SM::Styra);
-  t.field("Arge", &SM::Arge);
-  t.field("Igua", &SM::Igua);
-  t.field("Troo", &SM::Troo);
-  t.field("AnkySpawn", &SM::AnkySpawn);
-  t.field("BrachSpawn", &SM::BrachSpawn);
-  t.field("CompSpawn", &SM::CompSpawn);
-  t.field("DiloSpawn", &SM::DiloSpawn);
-  t.field("DimeSpawn", &SM::DimeSpawn);
-  t.field("OviSpawn", &SM::OviSpawn);
-  t.field("ParaSpawn", &SM::ParaSpawn);
-  t.field("RaptSpawn", &SM::RaptSpawn);
-  t.field("RexSpawn", &SM::RexSpawn);
-  t.field("SpinoSpawn", &SM::SpinoSpawn);
-  t.field("StegSpawn", &SM::StegSpawn);
-  t.field("TricSpawn", &SM::TricSpawn);
-  t.field("StyraSpawn", &SM::StyraSpawn);
-  t.field("ArgeSpawn", &SM::ArgeSpawn);
-  t.field("IguaSpawn", &SM::IguaSpawn);
-  t.field("TrooSpawn", &SM::TrooSpawn);
-  t.field("AnkySpawnSize", &SM::AnkySpawnSize);
-  t.field("BrachSpawnSize", &SM::BrachSpawnSize);
-  t.field("CompSpawnSize", &SM::CompSpawnSize);
-  t.field("DiloSpawnSize", &SM::DiloSpawnSize);
-  t.field("DimeSpawnSize", &SM::DimeSpawnSize);
-  t.field("OviSpawnSize", &SM::OviSpawnSize);
-  t.field("ParaSpawnSize", &SM::ParaSpawnSize);
-  t.field("RaptSpawnSize", &SM::RaptSpawnSize);
-  t.field("RexSpawnSize", &SM::RexSpawnSize);
-  t.field("SpinoSpawnSize", &SM::SpinoSpawnSize);
-  t.field("StegSpawnSize", &SM::StegSpawnSize);
-  t.field("TricSpawnSize", &SM::TricSpawnSize);
-  t.field("StyraSpawnSize", &SM::StyraSpawnSize);
-  t.field("ArgeSpawnSize", &SM::ArgeSpawnSize);
-  t.field("IguaSpawnSize", &SM::IguaSpawnSize);
-  t.field("TrooSpawnSize", &SM::TrooSpawnSize);
+  auto named = [](const Slot& k, const char* suffix) { return std::string(row(k.species).spawner) + suffix; };
+  for (const Slot& k : kSlots) t.field(named(k, "Prefab"), k.prefab);
+  t.field(std::string(row(Species::Bary).spawner) + "Prefab", &SM::BaryPrefab);
+  for (const Slot& k : kSlots) t.field(named(k, ""), k.list);
+  for (const Slot& k : kSlots) t.field(named(k, "Spawn"), k.spawn);
+  for (const Slot& k : kSlots) t.field(named(k, "SpawnSize"), k.target);
   t.field("TotalSpawned", &SM::TotalSpawned);
   t.method("SpawnAnky", &SM::SpawnAnky);
   t.method("SpawnTric", &SM::SpawnTric);

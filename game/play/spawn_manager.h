@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
+#include "game/species/roster.h"
 
 namespace talonfell {
 
@@ -76,11 +78,15 @@ class SpawnManager : public engine::Component {
 
   /// One species the pass keeps: its template, spawn point, list and target.
   struct Slot {
+    Species species;  // its field names come from the roster's spawner prefix
     engine::TemplateRef SpawnManager::*prefab;
     engine::Ref<engine::Transform> SpawnManager::*spawn;
     List SpawnManager::*list;
     std::int32_t SpawnManager::*target;
   };
+  /// The species the spawner keeps, in the order of its fields (Bary has a
+  /// template field only).
+  static std::span<const Slot> slots();
 
  private:
   void spawn(const Slot& s);

@@ -27,6 +27,8 @@ struct Map {
   bool large_world;     // every spawner step runs
   int count;            // the map's target per species
   std::set<std::string> lists;  // the spawner lists filled for this player on a normal map
+
+  friend void PrintTo(const Map& m, std::ostream* os) { *os << m.scene << " as " << m.species; }
 };
 
 const std::set<std::string> kAllLists{"Anky", "Tric", "Steg", "Brach", "Comp", "Dilo", "Para",

@@ -46,13 +46,21 @@ inline std::string read_file(const std::filesystem::path& p) {
   return ss.str();
 }
 
-/// Runs talonfell with `args` (the content folder and, when given, the dump
-/// file are added). Output goes through a file so nothing blocks.
-inline RunResult run_talonfell(std::vector<std::string> args, const std::filesystem::path& dump_file = {}) {
+/// The calendar date and memory every run sees unless its `args` name
+/// others (a later flag wins), so that runs compare on any day and machine.
+inline constexpr const char* kRunDate = "2024-06-15";
+inline constexpr const char* kRunMemoryMb = "4096";
+
+/// Runs talonfell with `args` (the content folder, the fixed date and memory
+/// unless `fixed_device` is false, and, when given, the dump file are
+/// added). Output goes through a file so nothing blocks.
+inline RunResult run_talonfell(std::vector<std::string> args, const std::filesystem::path& dump_file = {},
+                               bool fixed_device = true) {
   RunResult r;
   std::filesystem::path out = std::filesystem::temp_directory_path() /
                               ("tf_e2e_out_" + std::to_string(::getpid()) + "_" + std::to_string(rand()) + ".txt");
   std::vector<std::string> argv_s = {TALONFELL_EXE, "--content-dir", TALONFELL_CONTENT_DIR};
+  if (fixed_device) argv_s.insert(argv_s.end(), {"--date", kRunDate, "--memory-mb", kRunMemoryMb});
   for (auto& a : args) argv_s.push_back(a);
   if (!dump_file.empty()) {
     argv_s.push_back("--dump-scene");

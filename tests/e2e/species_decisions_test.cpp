@@ -14,13 +14,13 @@
 #include <fstream>
 #include <map>
 
+#include "game/play/maps.h"
 #include "run_talonfell.h"
 
 namespace {
 
 using nlohmann::json;
 
-const char* const kMaps[] = {"DinoIsland", "MainScene", "DesertScene", "SnowScene", "LargeWorldMain"};
 
 // The meat-eaters' attack and growl distances (units, strictly below); each is
 // hostile to an Anky player.
@@ -46,11 +46,15 @@ struct MapRun {
 };
 
 // The player Anky; a single attack tap in frame 2 makes the player's damage
-// controller take its health bar, which the decisions read.
+// controller take its health bar, which the decisions read. `attack_taps`
+// more taps follow, one every 50 frames: blows around the player land only
+// while its animator is out of its "Normal" idle, in the attack a tap starts.
 MapRun run_map(const std::string& map, double seconds, const e2e::ScratchDir& dir,
-               const std::filesystem::path& content = {}) {
+               const std::filesystem::path& content = {}, int attack_taps = 0) {
   dir.write("prefs.json", R"({"Dino": 0})");
-  dir.write("input.json", R"([{"frame": 2, "tap": "O"}])");
+  json taps = json::array({{{"frame", 2}, {"tap", "O"}}});
+  for (int i = 1; i <= attack_taps; ++i) taps.push_back({{"frame", 2 + 50 * i}, {"tap", "O"}});
+  dir.write("input.json", taps.dump());
   MapRun run;
   std::vector<std::string> args = {"--headless", "--scene", map, "--seconds", std::to_string(seconds), "--seed", "5",
                                    "--data-dir", dir.path().string(), "--input", (dir / "input.json").string()};
@@ -91,10 +95,12 @@ float heading_error(const json& animal, const json& player) {
 }
 bool flag(const Animal& a, const char* name) { return (*a.shell)[name].get<bool>(); }
 
-TEST(SpeciesDecisions, InEveryMapTheAnimalsEatWanderGrowlAndBite) {
-  for (const char* map : kMaps) {
-    SCOPED_TRACE(map);
-    e2e::ScratchDir dir(std::string("species_decisions_") + map);
+class SpeciesDecisions : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(SpeciesDecisions, TheAnimalsEatWanderGrowlAndBite) {
+  {
+    const std::string map(GetParam());
+    e2e::ScratchDir dir("species_decisions_" + map);
     MapRun run = run_map(map, 20.0, dir);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.output;
     ASSERT_NE(run.player, nullptr);
@@ -127,7 +133,8 @@ TEST(SpeciesDecisions, InEveryMapTheAnimalsEatWanderGrowlAndBite) {
 /// A copy of the content folder in which `map` keeps one Rex and one Steg,
 /// both spawned at the player's rig (every other population target 0), so a
 /// biter and a plant-eater stand within reach whatever the map's own layout:
-/// the Rex bites the (plant-eating) player, each bite's blow strikes the Steg.
+/// the Rex bites the (plant-eating) player, and while the player attacks each
+/// bite's blow strikes the Steg.
 std::filesystem::path close_quarters_content(const std::string& map, const json& first_frame,
                                              const e2e::ScratchDir& dir) {
   namespace fs = std::filesystem;
@@ -168,14 +175,14 @@ std::filesystem::path close_quarters_content(const std::string& map, const json&
   return copy;
 }
 
-TEST(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {
-  for (const char* map : kMaps) {
-    SCOPED_TRACE(map);
-    e2e::ScratchDir dir(std::string("species_meat_") + map);
+TEST_P(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {
+  {
+    const std::string map(GetParam());
+    e2e::ScratchDir dir("species_meat_" + map);
     MapRun first = run_map(map, 0.02, dir);
     ASSERT_EQ(first.result.exit_code, 0) << first.result.output;
     const std::filesystem::path content = close_quarters_content(map, first.result.dump, dir);
-    MapRun run = run_map(map, 80.0, dir, content);
+    MapRun run = run_map(map, 80.0, dir, content, /*attack_taps=*/10);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.output;
     ASSERT_NE(run.player, nullptr);
 
@@ -184,7 +191,7 @@ TEST(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {
       if (o["tag"] == "Meat") meats.push_back(&o);
     // Offsets reach 30 units along the diagonal (90 in LargeWorldMain): within
     // every blow of the Rex (50 units) in all maps but the large one.
-    if (std::string(map) != "LargeWorldMain") {
+    if (map != "LargeWorldMain") {
       EXPECT_FALSE(meats.empty()) << "the Steg died of the Rex's blows";
     }
     for (const json* m : meats) {
@@ -206,5 +213,8 @@ TEST(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {
         }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMap, SpeciesDecisions, ::testing::ValuesIn(talonfell::kMapNames),
+                         [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });
 
 }  // namespace

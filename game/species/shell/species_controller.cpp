@@ -24,18 +24,14 @@ using engine::Ref;
 
 namespace {
 
-constexpr const char* kSafariScene = "SafariScene";
 constexpr float kDeadZone = 0.1f;       // stick deflection that counts as none
 constexpr float kRunThreshold = 0.8f;   // forward deflection above which the animal runs
 constexpr float kTurnThreshold = 0.5f;  // sideways deflection above which it turns
-constexpr float kWanderForward = 0.5f;  // most forward deflection a wandering animal asks for
-constexpr float kEatChance = 0.3f;      // chance per frame that a thinking animal stops to eat
-constexpr float kStartTurning = 0.1f;   // bound of both draws that start a turn
-constexpr float kRechooseTurn = 0.5f;   // chance that a turn's direction is chosen again
 
 }  // namespace
 
-SpeciesController::SpeciesController(const SpeciesTraits& traits) : traits_(traits) {}
+SpeciesController::SpeciesController(const SpeciesTraits& traits)
+    : traits_(traits), body_((traits.body ? traits.body : &kStandInBody)->make(traits)) {}
 
 Species SpeciesController::species() const { return traits_.species; }
 
@@ -66,47 +62,29 @@ std::vector<ShellField> field_layout(const SpeciesTraits& traits) {
 
 // --- creation and the per-frame step --------------------------------------------------
 
+// The body's steps run from the controller's own callbacks, so the shell
+// and its body keep the one execution order of species controllers.
 void SpeciesController::on_enable() {
   if (enabled_once_) return;
   enabled_once_ = true;
-  if (!has_body() && traits_.body.lookup == CreationLookup::first_enable) stand_in_creation();
+  if (body_->creation() == SpeciesBody::Creation::first_enable) body_->create(*this);
 }
 
 void SpeciesController::start() {
-  if (!has_body() && traits_.body.lookup != CreationLookup::first_enable) stand_in_creation();
+  if (body_->creation() == SpeciesBody::Creation::at_start) body_->create(*this);
 }
 
-void SpeciesController::update() {
-  if (!has_body()) stand_in_frame();
-}
+void SpeciesController::fixed_update() { body_->physics_step(*this); }
+void SpeciesController::update() { body_->frame(*this); }
+void SpeciesController::late_update() { body_->after_animation(*this); }
 
-// What a body does at creation: CurrentDinoIndex from "Dino" and the first
-// lookup of the links, in the species that do so.
-void SpeciesController::stand_in_creation() {
-  const BodyRules& c = traits_.body;
-  if (c.stores_dino_index) CurrentDinoIndex = world().prefs().get_int("Dino", 0);
-  if (c.lookup != CreationLookup::none) FindPlayerComponents();
-}
-
-// Until a body exists: a thinking computer-controlled animal decides, and the
-// requests are consumed as a body consumes them (the death key first, so a
-// bar at 0 kills), so bites repeat and dead animals stop. The computer-
-// controlled Pachy, Arge, Ptera and Quet stand still, as their bodies do.
-void SpeciesController::stand_in_frame() {
-  if (IsAI && !traits_.decisions.thinks) return;
-  if (IsAI) AIMove();
-  const KeyMap& k = traits_.keys;
-  GetKey(k.death);
-  if (GetKey(k.attack.key) && !k.attack.clears) Attack = false;
-  if (GetKey(DinoKey::E) && k.growl_left_set) Growl = false;
-  GetKey(k.sleep);
-  if (GetKey(k.eat.key) && !k.eat.clears) Eat = false;
-  if (traits_.body.clears_jump) Jump = false;
-  if (Die) {
-    if (!traits_.body.dead_keeps_forward) Forward = false;
-    Backwards = Left = Right = Run = Growl = Eat = Sleep = Attack = false;
-  }
-}
+using Contact = SpeciesBody::Contact;
+void SpeciesController::on_collision_enter(const engine::Collision& c) { body_->collision(*this, c, Contact::enter); }
+void SpeciesController::on_collision_stay(const engine::Collision& c) { body_->collision(*this, c, Contact::stay); }
+void SpeciesController::on_collision_exit(const engine::Collision& c) { body_->collision(*this, c, Contact::exit); }
+void SpeciesController::on_trigger_enter(engine::Collider& o) { body_->trigger(*this, o, Contact::enter); }
+void SpeciesController::on_trigger_stay(engine::Collider& o) { body_->trigger(*this, o, Contact::stay); }
+void SpeciesController::on_trigger_exit(engine::Collider& o) { body_->trigger(*this, o, Contact::exit); }
 
 // --- movement input ---------------------------------------------------------------------
 
@@ -335,139 +313,6 @@ void SpeciesController::on_disable() {
   hide_routine_ = 0;
 }
 
-// --- links ------------------------------------------------------------------------------------
-
-void SpeciesController::FindPlayerComponents() {
-  engine::World& w = world();
-  if (w.scenes().active_scene().name == kSafariScene) Safari = true;
-  play::fill_from_tag(w, Player, "Player");
-  if (IsAI && !AIHealthBar) AIHealthBar = play::spawned_bar(game_object());
-  play::fill_from_tag(w, HealthBar, "HealthBar");
-  if (!PlayerDamageController && Player) PlayerDamageController = Player->get_component<DamageController>();
-  if (!Safari) {
-    MySceneController = play::component_with_tag<SceneController>(w, "SceneController");
-    MeatContainer = w.find_with_tag("MeatContainer");
-  }
-}
-
-// --- decisions ----------------------------------------------------------------------------------
-
-void SpeciesController::AIMove() {
-  const Decisions& d = traits_.decisions;
-  if (Die) {
-    if (d.dead_clears_movement) Forward = Backwards = Left = Right = false;
-    return;
-  }
-  const float moveY = world().random().range(0.0f, kWanderForward);
-  if (d.eat_first && eat_steps()) return;
-  if (d.lookup_every_frame) FindPlayerComponents();
-  if (d.finds_player_first) play::fill_from_tag(world(), Player, "Player");
-  if (!Safari) {
-    FindPlayerComponents();
-    // An animal without its own bar never dies of it (and counts as unhurt).
-    if (ProgressBar* own = AIHealthBar.get(); own && own->value() <= 0.0f && !Die) DoDie();
-    // A dying animal goes on deciding in this call; from the next one on it stops above.
-    if (engage() == Engagement::ended) return;
-  }
-  if (!d.eat_first && eat_steps()) return;
-  wander(moveY);
-}
-
-// The engagement of the player; skipped in a frame without the player's
-// damage controller, its health bar or the scene controller.
-SpeciesController::Engagement SpeciesController::engage() {
-  const Decisions& d = traits_.decisions;
-  const SceneController* scene = MySceneController.get();
-  DamageController* damage = PlayerDamageController.get();
-  const GameObject* player = Player.get();
-  if (!scene || !damage || !player || !hostile(*scene)) return Engagement::go_on;
-  const ProgressBar* player_health = damage->HealthBar.get();
-  if (!player_health) return Engagement::go_on;
-  if (d.gate && player_health->value() <= 0.0f) {
-    rotatePositive = true;
-    return Engagement::go_on;
-  }
-  const float distance = engine::distance(player->transform().position(), transform().position());
-  if (distance < d.attack_distance) {
-    face_player();
-    DoAttack();
-    return Engagement::ended;
-  }
-  if (distance < d.growl_distance) {
-    stop_moving();
-    face_player();
-    Growl = true;
-    return Engagement::ended;
-  }
-  if (d.far_turns) {
-    rotatePositive = true;
-    MySceneController = play::component_with_tag<SceneController>(world(), "SceneController");
-  }
-  return Engagement::go_on;
-}
-
-bool SpeciesController::hostile(const SceneController& scene) const {
-  const Decisions& d = traits_.decisions;
-  const ProgressBar* own = AIHealthBar.get();
-  const bool hurt = own && own->value() < 1.0f;
-  if (d.hostile_when == Hostility::carnivore_player)
-    return scene.CurrentDinoDiet == SceneController::DinoDiet::Carnivore || hurt;
-  return !d.own_type || scene.CurrentDinoType != *d.own_type || hurt;
-}
-
-// Steps "stop while eating" and "stop to eat"; true when the frame's decision ends.
-bool SpeciesController::eat_steps() {
-  if (Eat) stop_moving();
-  if (world().random().range(0.0f, 1.0f) < kEatChance) {
-    stop_moving();
-    DoEat();
-    return true;
-  }
-  return false;
-}
-
-void SpeciesController::wander(float moveY) {
-  engine::RandomSource& random = world().random();
-  const float stop_turning = traits_.decisions.stop_turning_draw;
-  if (rotate) {
-    if (random.range(0.0f, 1.0f) < stop_turning && random.range(0.0f, 1.0f) < stop_turning) {
-      rotate = false;
-      PlayerMovement(0.0f, moveY);
-      return;
-    }
-  } else {
-    if (random.range(0.0f, 1.0f) < kStartTurning && random.range(0.0f, 1.0f) < kStartTurning) rotate = true;
-    if (random.range(0.0f, 1.0f) < kRechooseTurn) rotatePositive = random.range(0.0f, 1.0f) < kRechooseTurn;
-  }
-  const float moveX = !rotate ? 0.0f : (rotatePositive ? 1.0f : -1.0f);
-  PlayerMovement(moveX, moveY);
-}
-
-void SpeciesController::stop_moving() {
-  const Decisions& d = traits_.decisions;
-  if (d.stops_only_alive && Die) return;
-  if (d.stop == StopRule::by_player_movement) {
-    PlayerMovement(0.0f, 0.0f);
-    return;
-  }
-  halt(d.stop == StopRule::clears_run);
-}
-
-void SpeciesController::halt(bool clear_run) {
-  CurrentKey = DinoKey::None;
-  Forward = Backwards = Left = Right = false;
-  if (clear_run) Run = false;
-}
-
-// Turns to the player's heading only: the look rotation without its x and z
-// parts, which leaves the animal level.
-void SpeciesController::face_player() {
-  engine::Quaternion q = engine::Quaternion::look_rotation(Player->transform().position() - transform().position());
-  q.x = 0.0f;
-  q.z = 0.0f;
-  transform().set_rotation(q.normalized());
-}
-
 // --- attack, eating, death ------------------------------------------------------------------------
 
 void SpeciesController::DoAttack() {
@@ -509,15 +354,16 @@ void SpeciesController::drop_meat() {
 }
 
 std::span<const SpeciesTraits* const> all_species_traits() {
+  // In Species order (the roster's rows).
   static const SpeciesTraits* const all[kSpeciesCount] = {
-      &AnkyController::species_traits(),   &ArgeController::species_traits(),   &BaryController::species_traits(),
-      &BaryController2::species_traits(),  &BrachController::species_traits(),  &CarnController::species_traits(),
-      &CompController::species_traits(),   &DiloController::species_traits(),   &DimeController::species_traits(),
-      &IguaController::species_traits(),   &KentController::species_traits(),   &OviController::species_traits(),
-      &PachyController::species_traits(),  &ParaController::species_traits(),   &PteraController::species_traits(),
-      &QuetController::species_traits(),   &RaptorController::species_traits(), &RexController::species_traits(),
-      &SpinoController::species_traits(),  &StegController::species_traits(),   &StyraController::species_traits(),
-      &TricController::species_traits(),   &TrooController::species_traits(),
+      &AnkyController::species_traits(),  &BrachController::species_traits(), &CompController::species_traits(),
+      &DiloController::species_traits(),  &DimeController::species_traits(),  &ParaController::species_traits(),
+      &RaptorController::species_traits(), &RexController::species_traits(),  &SpinoController::species_traits(),
+      &StegController::species_traits(),  &TricController::species_traits(),  &OviController::species_traits(),
+      &StyraController::species_traits(), &KentController::species_traits(),  &ArgeController::species_traits(),
+      &PachyController::species_traits(), &PteraController::species_traits(), &IguaController::species_traits(),
+      &TrooController::species_traits(),  &CarnController::species_traits(),  &QuetController::species_traits(),
+      &BaryController2::species_traits(), &BaryController::species_traits(),
   };
   return all;
 }

@@ -13,24 +13,26 @@
 //                          DoGrowl, DoSleep, DoJump, DoFly; reads the
 //                          movement flags, rotate/rotatePositive and Fly;
 //                          sets Growl and Sleep of Rex and Spino directly.
-//   the species body       GetKey, AIMove, FindPlayerComponents (a body
-//                          component attached to the body slot).
+//   the species body       GetKey, AIMove, FindPlayerComponents (the body
+//                          the controller owns, species_body.h).
 //   the joystick kit       BindPlayerAxes (once bound), GetPlayerAxes.
 //
 // Every flag starts false and every link empty; the scene data sets IsAI,
 // FoodChunk, MeatRibs, MyEatController, axesInputType and axesGetType.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <utility>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/input/input.h"
-#include "engine/kits/progress_bar.h"
 #include "engine/core/registry.h"
+#include "game/species/roster.h"
+#include "game/species/shell/control_state.h"
+#include "game/species/shell/species_body.h"
 
 namespace engine {
 class Joystick;
@@ -38,69 +40,12 @@ class Joystick;
 
 namespace talonfell {
 
-class SceneController;
-class DamageController;
-class EatController;
-class SpeciesController;
 struct SpeciesTraits;
 
-/// The virtual key codes a body asks GetKey about; the numbers are the
-/// engine's key codes. None is only ever a value of CurrentKey.
-enum class DinoKey : std::int32_t {
-  None = 0,
-  Space = 32,
-  Alpha1 = 49, Alpha2 = 50, Alpha3 = 51, Alpha4 = 52,
-  Alpha5 = 53, Alpha6 = 54, Alpha7 = 55, Alpha8 = 56,
-  A = 97, D = 100, E = 101, F = 102, S = 115, W = 119,
-  LeftShift = 304, LeftControl = 306,
-  Mouse0 = 323, Mouse1 = 324,
-};
-
-/// The 23 controller classes, in the order their names sort.
-enum class Species : std::uint8_t {
-  Anky, Arge, Bary, Bary2, Brach, Carn, Comp, Dilo, Dime, Igua, Kent, Ovi,
-  Pachy, Para, Ptera, Quet, Raptor, Rex, Spino, Steg, Styra, Tric, Troo,
-};
-inline constexpr int kSpeciesCount = 23;
-
-class SpeciesController : public engine::Component {
+class SpeciesController : public engine::Component, public DinoControlState {
  public:
-  enum class AxesInputType : std::int32_t { GetAxis = 0, BindAxes = 1, Broadcasting = 2 };
-  enum class GetAxesMethod : std::int32_t { GetByName = 0, GetByType = 1 };
-
-  // --- DinoControlState, in the canonical order -----------------------------
-  engine::Ref<engine::ProgressBar> HealthBar;                // the player's health bar
-  engine::Ref<engine::ProgressBar> AIHealthBar;              // this animal's own bar (computer-controlled)
-  engine::Ref<DamageController> PlayerDamageController;      // the player's damage controller
-  engine::Ref<engine::GameObject> FoodChunk;                 // scene: shown 5 s when the eat key consumes Eat
-  engine::TemplateRef MeatRibs;                              // scene: meat dropped at death
-  engine::Ref<engine::GameObject> MeatContainer;             // parent of dropped meat (tag "MeatContainer")
-  engine::Ref<SceneController> MySceneController;            // tag "SceneController"
-  /// Scene, ten meat-eaters only (Bary, Bary2, Carn, Comp, Dilo, Ovi, Ptera,
-  /// Raptor, Rex, Spino): its `drinking` gates the food chunk of Rex, Spino, Raptor.
-  engine::Ref<EatController> MyEatController;
-  bool IsAI = false;                                         // scene: computer-controlled
-  engine::Ref<engine::GameObject> Player;                    // tag "Player"
-  std::int32_t CurrentDinoIndex = 0;                         // copy of the preference "Dino"
-  bool binded = false;                                       // BindPlayerAxes is bound to "Joystick"
-  AxesInputType axesInputType = AxesInputType::GetAxis;      // scene
-  GetAxesMethod axesGetType = GetAxesMethod::GetByName;      // scene; no effect
-  DinoKey CurrentKey = DinoKey::None;                        // last key the movement mapping chose
-  bool Forward = false;
-  bool Backwards = false;
-  bool Left = false;
-  bool Right = false;
-  bool Growl = false;
-  bool Eat = false;
-  bool Run = false;
-  bool Sleep = false;
-  bool Attack = false;
-  bool rotate = false;           // the wandering turns
-  bool rotatePositive = false;   // ... to the right
-  bool Die = false;
-  bool Safari = false;           // the scene is "SafariScene"; never cleared
-  bool Jump = false;             // Bary, Bary2, Carn, Comp, Dilo, Ovi, Raptor, Troo
-  bool Fly = false;              // Ptera, Quet
+  // The control record (DinoControlState, control_state.h) is a base: each
+  // of its fields is a field of the controller under its own name.
 
   // --- movement input -------------------------------------------------------
   /// Stick vector (each -1..1) to movement flags; see the dead zone of 0.1,
@@ -145,17 +90,11 @@ class SpeciesController : public engine::Component {
   void DoEat();
   void DoDie();
 
-  // --- the body slot -------------------------------------------------------------
-  // A species body (bones, animation parameters, sound cues, motion) is a
-  // component of its own on the same object: it attaches itself here in its
-  // awake, calls GetKey, AIMove and FindPlayerComponents from its own steps
-  // and clears the flags it has used. While no body is attached the shell
-  // runs a stand-in each frame: the creation lookups of the species, AIMove
-  // for a thinking computer-controlled animal, and the queries that consume
-  // the requests the way a body would, so decisions, bites and deaths work.
-  void attach_body(engine::Component& body) { body_ = engine::Ref<engine::Component>(body); }
-  void detach_body() { body_.reset(); }
-  bool has_body() const { return body_.alive(); }
+  // --- the body --------------------------------------------------------------------
+  /// The body this controller runs (its table's, or the stand-in).
+  SpeciesBody& body() { return *body_; }
+  /// Replaces the body before the controller's creation (tests and tools).
+  void set_body(std::unique_ptr<SpeciesBody> body) { body_ = std::move(body); }
 
   Species species() const;
   const SpeciesTraits& traits() const { return traits_; }
@@ -169,8 +108,16 @@ class SpeciesController : public engine::Component {
 
   void on_enable() override;
   void start() override;
+  void fixed_update() override;
   void update() override;
+  void late_update() override;
   void on_disable() override;
+  void on_collision_enter(const engine::Collision& c) override;
+  void on_collision_stay(const engine::Collision& c) override;
+  void on_collision_exit(const engine::Collision& c) override;
+  void on_trigger_enter(engine::Collider& other) override;
+  void on_trigger_stay(engine::Collider& other) override;
+  void on_trigger_exit(engine::Collider& other) override;
 
   /// Registers the record's fields, in this class's layout order, and the
   /// handlers callable by name; every species' reflect calls it
@@ -199,14 +146,12 @@ class SpeciesController : public engine::Component {
   /// The joystick kit's broadcast delivery, registered as "GetPlayerAxes".
   void receive_broadcast_axes();
   void release_joystick();
-  void stand_in_creation();
-  void stand_in_frame();
 
   /// The one routine that carries out the pending hides, in time order.
   engine::Routine hide_pending_objects();
 
   const SpeciesTraits& traits_;
-  engine::Ref<engine::Component> body_;
+  std::unique_ptr<SpeciesBody> body_;
   // Pending hides of RemoveAfterSeconds, oldest first: scene time (seconds)
   // and object. One routine per controller serves them all, so an animal that
   // eats in many frames keeps one routine, not one per request.

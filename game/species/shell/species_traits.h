@@ -3,15 +3,15 @@
 // (species_controller.cpp) is written once and reads one SpeciesTraits per
 // class; each class's table lives in its own file (anky.cpp ... troo.cpp),
 // grouped in the same order in every file: record layout, movement input,
-// joystick, key map, decisions, attack, death, what the body does.
+// joystick, key map, decisions, attack, death, what the scene controller does
+// for it, what the body does and which body it has. What every place needs
+// to know of a species (its word, slot, classification) is its roster row
+// (game/species/roster.h), not repeated here.
 #include <optional>
 #include <span>
-#include <type_traits>
-#include <utility>
 
-#include "game/play/damage_controller.h"
-#include "game/play/eat_controller.h"
-#include "game/play/scene_controller.h"
+#include "game/species/roster.h"
+#include "game/species/shell/species_body.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell {
@@ -107,7 +107,7 @@ struct KeyMap {
 /// When an unhurt animal is hostile to the player.
 enum class Hostility : std::uint8_t {
   carnivore_player,  // the player's diet is Carnivore
-  other_type,        // the player's type is not `own_type`
+  other_type,        // the player's type is not the species' own (its roster row's type; Bary spares none)
 };
 /// What "stop" does to Run.
 enum class StopRule : std::uint8_t {
@@ -118,8 +118,6 @@ enum class StopRule : std::uint8_t {
 /// The variant row of AIMove, and the extras (L, P, D, X, B).
 struct Decisions {
   Hostility hostile_when = Hostility::carnivore_player;
-  /// The type it spares under other_type; empty: it spares none (Bary, Bary2).
-  std::optional<SceneController::DinoType> own_type;
   bool gate = true;              // the player-health gate
   float attack_distance = 25.0f; // units, strictly below
   float growl_distance = 50.0f;  // units, strictly below
@@ -146,6 +144,18 @@ struct DeathRule {
   bool clears_attack = false;    // Raptor: clears Attack just before Die
 };
 
+// --- what the scene controller does for the species --------------------------------
+/// The buttons a flyer swaps while it flies.
+enum class FlightButtons : std::uint8_t {
+  none,                  // not a flyer
+  eat_sleep,             // eat and sleep hidden in flight (Quet)
+  eat_sleep_and_attack,  // ... and the attack button shown, and Sleeping cleared (Ptera)
+};
+struct SceneRules {
+  bool sets_own_flags = false;  // Growl and Sleep set the flags instead of calling DoGrowl/DoSleep (Rex, Spino)
+  FlightButtons flight_buttons = FlightButtons::none;
+};
+
 // --- what the body does with the record (the stand-in does it until a body exists) ---
 enum class CreationLookup : std::uint8_t { none, at_creation, first_enable };
 struct BodyRules {
@@ -156,8 +166,7 @@ struct BodyRules {
 };
 
 struct SpeciesTraits {
-  Species species;
-  const char* class_name;
+  Species species;  // its roster row: word, class name, slot, classification
   FieldLayout layout;
   MovementRules movement;
   JoystickRules joystick;
@@ -165,88 +174,24 @@ struct SpeciesTraits {
   Decisions decisions;
   AttackRule attack;
   DeathRule death;
-  BodyRules body;
+  SceneRules scene;
+  BodyRules body_rules;
+  const BodyKind* body = nullptr;  // the species' body; none: the stand-in
 
+  constexpr std::string_view class_name() const { return row(species).controller; }
   constexpr bool has_eat_controller() const { return layout.eat_controller_after != FieldLayout::absent; }
   constexpr bool has_jump() const { return layout.jump_after != FieldLayout::absent; }
   constexpr bool has_fly() const { return layout.fly_after != FieldLayout::absent; }
+  /// The player's animal never looks its links up (no creation lookup, and a
+  /// joystick guard that does not resolve them), so its rig must link its own
+  /// damage controller in the scene data (Quet).
+  constexpr bool rig_links_damage_controller() const {
+    return body_rules.lookup == CreationLookup::none &&
+           (joystick.guard == JoystickGuard::plain || joystick.guard == JoystickGuard::tolerant);
+  }
 };
 
-/// Every class's table, in Species order (for tests and tools).
+/// Every class's table, in Species (roster row) order.
 std::span<const SpeciesTraits* const> all_species_traits();
-
-template <class T>
-void SpeciesController::reflect_shell(engine::TypeBuilder<T>& t) {
-  using S = SpeciesController;
-  auto flag = [&t](const char* name, bool S::*m) { t.template field<bool>(name, static_cast<bool T::*>(m)); };
-  auto link = [&t](const char* name, auto S::*m) {
-    using M = std::remove_reference_t<decltype(std::declval<S&>().*m)>;
-    t.template field<M>(name, static_cast<M T::*>(m));
-  };
-  for (ShellField f : field_layout(T::species_traits())) {
-    switch (f) {
-      case ShellField::HealthBar: link("HealthBar", &S::HealthBar); break;
-      case ShellField::AIHealthBar: link("AIHealthBar", &S::AIHealthBar); break;
-      case ShellField::PlayerDamageController: link("PlayerDamageController", &S::PlayerDamageController); break;
-      case ShellField::FoodChunk: link("FoodChunk", &S::FoodChunk); break;
-      case ShellField::MeatRibs: link("MeatRibs", &S::MeatRibs); break;
-      case ShellField::MeatContainer: link("MeatContainer", &S::MeatContainer); break;
-      case ShellField::MySceneController: link("MySceneController", &S::MySceneController); break;
-      case ShellField::MyEatController: link("MyEatController", &S::MyEatController); break;
-      case ShellField::IsAI: flag("IsAI", &S::IsAI); break;
-      case ShellField::Player: link("Player", &S::Player); break;
-      case ShellField::CurrentDinoIndex: link("CurrentDinoIndex", &S::CurrentDinoIndex); break;
-      case ShellField::binded: flag("binded", &S::binded); break;
-      case ShellField::axesInputType:
-        t.template field<AxesInputType>("axesInputType", static_cast<AxesInputType T::*>(&S::axesInputType),
-                                        {{"GetAxis", AxesInputType::GetAxis},
-                                         {"BindAxes", AxesInputType::BindAxes},
-                                         {"Broadcasting", AxesInputType::Broadcasting}});
-        break;
-      case ShellField::axesGetType:
-        t.template field<GetAxesMethod>("axesGetType", static_cast<GetAxesMethod T::*>(&S::axesGetType),
-                                        {{"GetByName", GetAxesMethod::GetByName},
-                                         {"GetByType", GetAxesMethod::GetByType}});
-        break;
-      case ShellField::CurrentKey:
-        t.template field<DinoKey>("CurrentKey", static_cast<DinoKey T::*>(&S::CurrentKey),
-                                  {{"None", DinoKey::None}, {"W", DinoKey::W}, {"S", DinoKey::S},
-                                   {"A", DinoKey::A}, {"D", DinoKey::D}});
-        break;
-      case ShellField::Forward: flag("Forward", &S::Forward); break;
-      case ShellField::Backwards: flag("Backwards", &S::Backwards); break;
-      case ShellField::Left: flag("Left", &S::Left); break;
-      case ShellField::Right: flag("Right", &S::Right); break;
-      case ShellField::Growl: flag("Growl", &S::Growl); break;
-      case ShellField::Eat: flag("Eat", &S::Eat); break;
-      case ShellField::Run: flag("Run", &S::Run); break;
-      case ShellField::Sleep: flag("Sleep", &S::Sleep); break;
-      case ShellField::Attack: flag("Attack", &S::Attack); break;
-      case ShellField::rotate: flag("rotate", &S::rotate); break;
-      case ShellField::rotatePositive: flag("rotatePositive", &S::rotatePositive); break;
-      case ShellField::Die: flag("Die", &S::Die); break;
-      case ShellField::Safari: flag("Safari", &S::Safari); break;
-      case ShellField::Jump: flag("Jump", &S::Jump); break;
-      case ShellField::Fly: flag("Fly", &S::Fly); break;
-    }
-  }
-  t.order(kExecutionOrder);
-  t.method("DoAttack", &T::DoAttack);
-  t.method("DoEat", &T::DoEat);
-  t.method("DoGrowl", &T::DoGrowl);
-  t.method("DoSleep", &T::DoSleep);
-  t.method("DoJump", &T::DoJump);
-  t.method("DoFly", &T::DoFly);
-  t.method("DoDie", &T::DoDie);
-  t.method("GetPlayerAxes", &S::receive_broadcast_axes);
-}
-
-/// Defines a species controller's constructor, table and fields (one use per
-/// tables/*.cpp); the controller registers in game/register.cpp.
-#define TALONFELL_SPECIES_CONTROLLER(Name, traits)                                          \
-  Name::Name() : SpeciesController(traits) {}                                               \
-  const SpeciesTraits& Name::species_traits() { return traits; }                            \
-  void Name::reflect(engine::TypeBuilder<Name>& t) { reflect_shell(t); }                    \
-  static_assert(true)
 
 }  // namespace talonfell

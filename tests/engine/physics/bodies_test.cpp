@@ -47,6 +47,7 @@ struct ForceCase {
   ForceMode mode;
   float amount;
   float speed;  // units/s after one step, mass 2 kg
+  friend void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Forces : public FreeBody, public ::testing::WithParamInterface<ForceCase> {};
@@ -72,6 +73,7 @@ struct ConstraintCase {
   const char* name;
   int constraints;
   bool turns, falls;
+  friend void PrintTo(const ConstraintCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Constraints : public FreeBody, public ::testing::WithParamInterface<ConstraintCase> {};
@@ -152,6 +154,7 @@ TEST_F(KinematicBody, RisingPlatformLiftsADynamicCrate) {
 struct ZeroCase {
   const char* name;
   bool zeroed;
+  friend void PrintTo(const ZeroCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KinematicVelocity : public KinematicBody, public ::testing::WithParamInterface<ZeroCase> {};

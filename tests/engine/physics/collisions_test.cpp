@@ -74,6 +74,7 @@ struct KindCase {
   const char* name;
   bool kinematic;
   bool reports;
+  friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CollisionKinds : public Landing, public ::testing::WithParamInterface<KindCase> {};

@@ -28,6 +28,7 @@ struct MaskCase {
   QueryTriggers triggers;
   const char* expected;  // nullptr: no hit
   float distance;
+  friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LayeredRayMask : public LayeredRay, public ::testing::WithParamInterface<MaskCase> {};
@@ -93,6 +94,7 @@ struct ShapeCase {
   void (*build)(GameObject&);
   Vector3 origin, direction;
   float distance;  // to the surface, by hand
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 void offset_box(GameObject& o) {
@@ -182,6 +184,7 @@ struct UvCase {
   Vector3 ray_from;
   Vector2 uv;
   int triangle;
+  friend void PrintTo(const UvCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MeshUv : public PhysicsTest, public ::testing::WithParamInterface<UvCase> {};

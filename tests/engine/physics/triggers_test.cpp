@@ -16,6 +16,7 @@ struct PathCase {
   bool mover_is_trigger;  // else the fixed box is the trigger
   bool mover_has_body;    // kinematic Rigidbody; else a static collider moved by code
   bool use_move_position;
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TriggerPath : public PhysicsTest, public ::testing::WithParamInterface<PathCase> {};
@@ -85,6 +86,7 @@ TEST_F(PhysicsTest, StaticTriggerOverStaticGroundStaysUntilMoved) {
 struct GoneCase {
   const char* name;
   bool destroy;  // else disable the collider
+  friend void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TriggerPartnerGone : public PhysicsTest, public ::testing::WithParamInterface<GoneCase> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/log.h"
 #include "platform_fixture.h"
 
@@ -82,6 +84,68 @@ TEST_F(DeviceTest, SystemMemoryIsReportedInMegabytes) {
   int mb = Device::system_memory_mb();
   EXPECT_GT(mb, 16);
   EXPECT_LT(mb, 64 * 1024 * 1024) << "megabytes, not bytes or kilobytes";
+  EXPECT_EQ(world.service<Device>().memory_mb(), mb) << "without a setting the game sees the machine";
+}
+
+TEST_F(DeviceTest, DatesReadOnlyAsRealCalendarDays) {
+  struct Case {
+    const char* text;
+    std::optional<LocalDateTime> date;
+  } cases[] = {
+      {"2024-03-14", LocalDateTime{2024, 3, 14, 12, 0, 0, 4}},
+      {"1970-01-01", LocalDateTime{1970, 1, 1, 12, 0, 0, 4}},
+      {"2000-02-29", LocalDateTime{2000, 2, 29, 12, 0, 0, 2}},  // a leap year by the 400 rule
+      {"2024-12-31", LocalDateTime{2024, 12, 31, 12, 0, 0, 2}},
+      {"0001-01-01", LocalDateTime{1, 1, 1, 12, 0, 0, 1}},
+      {"1900-02-29", std::nullopt},  // not a leap year
+      {"2023-02-29", std::nullopt},
+      {"2024-04-31", std::nullopt},
+      {"2024-13-01", std::nullopt},
+      {"2024-00-10", std::nullopt},
+      {"0000-01-01", std::nullopt},
+      {"2024-1-5", std::nullopt},
+      {"2024/01/05", std::nullopt},
+      {"2024-01-05 ", std::nullopt},
+      {"+024-01-05", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (auto& c : cases) EXPECT_EQ(Device::parse_date(c.text), c.date) << c.text;
+}
+
+// A run that depends on the date or the memory repeats when both are fixed:
+// by the settings, or by set_date / set_memory_mb (the command line), which
+// win over the settings.
+TEST_F(DeviceTest, DateAndMemoryAreFixedBySettingsOrByTheRunner) {
+  write_content("settings.json", R"({"device": {"date": "2024-12-24", "memory_mb": 256}})");
+  World w;
+  Device& d = w.service<Device>();
+  EXPECT_EQ(d.now(), (LocalDateTime{2024, 12, 24, 12, 0, 0, 2}));
+  EXPECT_EQ(d.memory_mb(), 256);
+  d.set_date(Device::parse_date("2025-04-01"));
+  d.set_memory_mb(8192);
+  EXPECT_EQ(d.now().month, 4);
+  EXPECT_EQ(d.memory_mb(), 8192);
+  d.set_date(std::nullopt);
+  d.set_memory_mb(0);
+  EXPECT_GE(d.now().year, 2024) << "back to the system clock";
+  EXPECT_EQ(d.memory_mb(), Device::system_memory_mb());
+}
+
+TEST_F(DeviceTest, BadDateOrMemorySettingsAreWarnedAndIgnored) {
+  const char* cases[] = {
+      R"({"device": {"date": "2024-02-30"}})", R"({"device": {"date": 20241224}})",
+      R"({"device": {"memory_mb": 0}})",       R"({"device": {"memory_mb": "lots"}})",
+      R"({"device": {"memory_mb": 1.5}})",     R"({"device": {"memory_mb": 1099511627776}})",
+  };
+  for (const char* settings : cases) {
+    write_content("settings.json", settings);
+    ScopedLogCapture log;
+    World w;
+    Device& d = w.service<Device>();
+    EXPECT_EQ(d.memory_mb(), Device::system_memory_mb()) << settings;
+    EXPECT_GE(d.now().year, 2024) << settings;
+    EXPECT_EQ(log.count_containing("settings: \"device."), 1) << settings;
+  }
 }
 
 TEST_F(DeviceTest, QuitEndsTheLoopAfterTheFrame) {

@@ -94,7 +94,8 @@ TEST_F(SocialTest, TheBoardFileRoundTrips) {
     ASSERT_TRUE(board.report_score("main", 60));
     ASSERT_TRUE(board.report_score("other", -3));
   }
-  EXPECT_FALSE(std::filesystem::exists(board_file().string() + ".tmp")) << "the temporary was renamed";
+  for (auto& e : std::filesystem::directory_iterator(data_dir_))
+    EXPECT_EQ(e.path().filename(), "leaderboard.json") << "the temporary was renamed";
   LocalBoard again(board_file());
   EXPECT_EQ(again.entry("main"), (LocalBoard::Entry{75, 60, 3}));
   EXPECT_EQ(again.entry("other"), (LocalBoard::Entry{-3, -3, 1}));
@@ -102,15 +103,19 @@ TEST_F(SocialTest, TheBoardFileRoundTrips) {
   EXPECT_EQ(again.describe_board("none"), "leaderboard \"none\": no scores yet");
 }
 
+// Each damaged board goes aside under its own name; none replaces another.
 TEST_F(SocialTest, ADamagedBoardFileIsSetAsideAndStartsEmpty) {
-  for (const char* text : {"{\"boards\": ", "[]", R"({"boards": {"main": {"best": "lots"}}})"}) {
-    write(board_file(), text);
+  const char* texts[] = {"{\"boards\": ", "[]", R"({"boards": {"main": {"best": "lots"}}})"};
+  const char* asides[] = {".damaged", ".damaged.1", ".damaged.2"};
+  for (int i = 0; i < 3; ++i) {
+    write(board_file(), texts[i]);
     LocalBoard board(board_file());
     ScopedLogCapture log;
-    EXPECT_TRUE(board.report_score("main", 8)) << text;
-    EXPECT_EQ(log.count_containing("is damaged"), 1) << text;
-    EXPECT_EQ(read(board_file().string() + ".damaged"), text);
-    EXPECT_EQ(board.entry("main"), (LocalBoard::Entry{8, 8, 1})) << text;
+    EXPECT_TRUE(board.report_score("main", 8)) << texts[i];
+    EXPECT_EQ(log.count_containing("is damaged"), 1) << texts[i];
+    for (int earlier = 0; earlier <= i; ++earlier)
+      EXPECT_EQ(read(board_file().string() + asides[earlier]), texts[earlier]);
+    EXPECT_EQ(board.entry("main"), (LocalBoard::Entry{8, 8, 1})) << texts[i];
     std::filesystem::remove(board_file());
   }
 }

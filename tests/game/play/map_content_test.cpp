@@ -7,6 +7,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/widgets.h"
 #include "game/play/energy_controller.h"
+#include "game/play/maps.h"
 #include "game/play/scene_controller.h"
 #include "game/play/spawn_manager.h"
 #include "tests/game/play/play_fixture.h"
@@ -16,7 +17,7 @@ namespace {
 
 using testing::PlayWorld;
 
-class Maps : public ::testing::TestWithParam<const char*> {};
+class Maps : public ::testing::TestWithParam<std::string_view> {};
 
 int count_tagged(engine::World& w, std::string_view tag) {
   int n = 0;
@@ -26,7 +27,7 @@ int count_tagged(engine::World& w, std::string_view tag) {
 
 TEST_P(Maps, HoldWhatThePlaySceneExpects) {
   PlayWorld w;
-  ASSERT_TRUE(w.world.scenes().load_scene_now(GetParam()));
+  ASSERT_TRUE(w.world.scenes().load_scene_now(std::string(GetParam())));
   engine::World& world = w.world;
 
   // The 22 rigs in roster order, each with its species controller.
@@ -35,11 +36,11 @@ TEST_P(Maps, HoldWhatThePlaySceneExpects) {
   EXPECT_TRUE(sc->game_object().compare_tag("SceneController"));
   ASSERT_EQ(sc->AllDinosaurs.size(), static_cast<std::size_t>(kRosterSize));
   for (int i = 0; i < kRosterSize; ++i) {
-    const auto& row = *SceneController::roster_row(i);
+    const SpeciesRow& row = *roster_slot(i);
     engine::GameObject* rig = sc->AllDinosaurs[static_cast<std::size_t>(i)].get();
-    ASSERT_NE(rig, nullptr) << row.species;
-    EXPECT_NE(rig->get_component(row.controller), nullptr) << row.species;
-    EXPECT_TRUE(rig->compare_tag("Player")) << row.species;
+    ASSERT_NE(rig, nullptr) << row.word;
+    EXPECT_NE(rig->get_component(row.controller), nullptr) << row.word;
+    EXPECT_TRUE(rig->compare_tag("Player")) << row.word;
   }
   EXPECT_TRUE(sc->JumpButton && sc->FlyButton && sc->EatButton && sc->SleepButton && sc->AttackButton && sc->Loading);
 
@@ -89,7 +90,7 @@ TEST_P(Maps, HoldWhatThePlaySceneExpects) {
 
 TEST_P(Maps, TheEatAndDrinkButtonsAlsoRefillHungerAndThirst) {
   PlayWorld w;
-  ASSERT_TRUE(w.world.scenes().load_scene_now(GetParam()));
+  ASSERT_TRUE(w.world.scenes().load_scene_now(std::string(GetParam())));
   w.frame(1.0f / 60.0f);
   auto* energy = w.world.find_object_of_type<EnergyController>();
   ASSERT_NE(energy, nullptr);
@@ -112,8 +113,8 @@ TEST_P(Maps, TheEatAndDrinkButtonsAlsoRefillHungerAndThirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveMaps, Maps,
-                         ::testing::Values("DinoIsland", "MainScene", "DesertScene", "SnowScene", "LargeWorldMain"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+                         ::testing::ValuesIn(kMapNames),
+                         [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });
 
 }  // namespace
 }  // namespace talonfell

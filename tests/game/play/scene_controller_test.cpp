@@ -11,6 +11,7 @@
 #include "game/play/scene_controller.h"
 #include "game/play/score_controller.h"
 #include "game/species/shell/species_controller.h"
+#include "game/species/shell/species_traits.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace talonfell {
@@ -64,23 +65,27 @@ const RosterCase kRosterCases[] = {
 };
 
 TEST(SpeciesRoster, RowsFollowTheDesignTable) {
-  ASSERT_EQ(SceneController::roster().size(), std::size(kRosterCases));
   for (const RosterCase& c : kRosterCases) {
     SCOPED_TRACE(c.species);
-    const SceneController::RosterRow* row = SceneController::roster_row(c.index);
+    const SpeciesRow* row = roster_slot(c.index);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->species, c.species);
+    EXPECT_EQ(row->word, c.species);
     EXPECT_EQ(row->controller, c.controller);
-    if (row->classified) {
-      EXPECT_EQ(row->type, c.type);
+    EXPECT_EQ(row->slot, c.index);
+    ASSERT_EQ(row->type.has_value(), c.index != 21) << "Bary writes no classification";
+    if (row->type) {
+      EXPECT_EQ(*row->type, c.type);
       EXPECT_EQ(row->size, c.size);
       EXPECT_EQ(row->diet, c.diet);
     }
-    EXPECT_EQ(row->classified, c.index != 21);
-    EXPECT_EQ(row->sets_own_flags, c.index == 7 || c.index == 8);
+    const SpeciesTraits& traits = *all_species_traits()[static_cast<std::size_t>(species_of(*row))];
+    EXPECT_EQ(traits.class_name(), c.controller);
+    EXPECT_EQ(traits.scene.sets_own_flags, c.index == 7 || c.index == 8);
   }
-  EXPECT_EQ(SceneController::roster_row(-1), nullptr);
-  EXPECT_EQ(SceneController::roster_row(22), nullptr);
+  EXPECT_EQ(roster_slot(-1), nullptr);
+  EXPECT_EQ(roster_slot(22), nullptr);
+  EXPECT_EQ(kRoster[kRosterSize].controller, "BaryController") << "the computer-only Bary has no slot";
+  EXPECT_FALSE(kRoster[kRosterSize].playable());
 }
 
 // --- a play scene in miniature -------------------------------------------------------------
@@ -103,8 +108,9 @@ struct MiniScene {
     health = &w.bar("HealthBar", 0, 1000, 900, "HealthBar", &hud);
 
     engine::GameObject& rigs_root = w.make("Dinosaurs");
-    for (const auto& row : SceneController::roster()) {
-      engine::GameObject& rig = w.make(std::string(row.species), &rigs_root, "Player");
+    for (int slot = 0; slot < kRosterSize; ++slot) {
+      const SpeciesRow& row = *roster_slot(slot);
+      engine::GameObject& rig = w.make(std::string(row.word), &rigs_root, "Player");
       auto* species = static_cast<SpeciesController*>(rig.add_component(row.controller));
       species->set_enabled(false);
       rig.add_component<ScoreController>();

@@ -66,9 +66,9 @@ TEST_F(AttackTest, AmountAndReachPerClass) {
     a.DoAttack();
     const bool long_reach = s == Species::Rex || s == Species::Spino || s == Species::Brach;
     const float rate = s == Species::Comp ? 0.06f : 0.1f;
-    EXPECT_EQ(health_bar().stored_value(), kHealthRange - static_cast<int>(std::lround(units(rate, 0.02f)))) << short_name(s);
-    EXPECT_FLOAT_EQ(bar_of(near), 0.8f) << short_name(s);
-    EXPECT_FLOAT_EQ(bar_of(far), long_reach ? 0.8f : 1.0f) << short_name(s);
+    EXPECT_EQ(health_bar().stored_value(), kHealthRange - static_cast<int>(std::lround(units(rate, 0.02f)))) << std::string(short_name(s));
+    EXPECT_FLOAT_EQ(bar_of(near), 0.8f) << std::string(short_name(s));
+    EXPECT_FLOAT_EQ(bar_of(far), long_reach ? 0.8f : 1.0f) << std::string(short_name(s));
   }
 }
 
@@ -80,11 +80,11 @@ TEST_F(AttackTest, WhenAnAttackDoesNothing) {
     dead.PlayerDamageController = engine::Ref<DamageController>(damage);
     dead.Die = true;
     dead.DoAttack();
-    EXPECT_EQ(dead.Attack, s != Species::Brach) << "only a dead Brach stops attacking: " << short_name(s);
+    EXPECT_EQ(dead.Attack, s != Species::Brach) << "only a dead Brach stops attacking: " << std::string(short_name(s));
 
     SpeciesController& unlinked = add_animal(s, false);
     unlinked.DoAttack();
-    EXPECT_FALSE(unlinked.Attack) << short_name(s);
+    EXPECT_FALSE(unlinked.Attack) << std::string(short_name(s));
   }
   damage.GameOver = true;
   const int before = health_bar().stored_value();
@@ -186,8 +186,8 @@ TEST_F(DeathTest, ThePlayersAnimalOnlyDies) {
     a.Fly = a.Attack = true;
     a.DoDie();
     EXPECT_TRUE(a.Die);
-    EXPECT_EQ(a.Fly, s != Species::Ptera) << "Ptera lands: " << short_name(s);
-    EXPECT_EQ(a.Attack, s != Species::Raptor) << "Raptor stops its attack: " << short_name(s);
+    EXPECT_EQ(a.Fly, s != Species::Ptera) << "Ptera lands: " << std::string(short_name(s));
+    EXPECT_EQ(a.Attack, s != Species::Raptor) << "Raptor stops its attack: " << std::string(short_name(s));
   }
   EXPECT_TRUE(meats().empty());
   run_until(61.0);

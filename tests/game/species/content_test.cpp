@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 #include "engine/anim/animator.h"
 #include "engine/kits/bar_spawner.h"
@@ -22,10 +21,6 @@
 namespace talonfell::testing {
 namespace {
 
-const std::set<std::string> kMeatEaters = {"BaryController2", "CarnController",   "CompController",
-                                           "DiloController",  "OviController",    "PteraController",
-                                           "RaptorController", "RexController",   "SpinoController"};
-
 // The play tests' world: the shipped content, preferences in a temporary folder.
 class SpeciesContentTest : public ::testing::Test {
  protected:
@@ -35,9 +30,6 @@ class SpeciesContentTest : public ::testing::Test {
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
-  static std::string controller_class(std::string_view species) {
-    return species == "Bary" ? "BaryController2" : std::string(species) + "Controller";
-  }
 
   std::filesystem::path saved_ = engine::content::dir();  // taken before play_ switches to the shipped content
   PlayWorld play_;
@@ -45,13 +37,14 @@ class SpeciesContentTest : public ::testing::Test {
 };
 
 TEST_F(SpeciesContentTest, ThePlayerRigsInRosterOrder) {
-  for (const SceneController::RosterRow& row : SceneController::roster()) {
-    const std::string species(row.species);
-    SCOPED_TRACE(species);
-    engine::GameObject& rig = make(species + "Player");
+  for (int slot = 0; slot < kRosterSize; ++slot) {
+    const SpeciesRow& row = *roster_slot(slot);
+    const SpeciesTraits& traits = *all_species_traits()[static_cast<std::size_t>(species_of(row))];
+    SCOPED_TRACE(row.controller);
+    engine::GameObject& rig = make(std::string(row.player_template));
     auto* shell = rig.get_component<SpeciesController>();
     ASSERT_NE(shell, nullptr);
-    EXPECT_EQ(shell->type_name(), controller_class(species));
+    EXPECT_EQ(shell->type_name(), row.controller);
     EXPECT_FALSE(shell->IsAI);
     EXPECT_EQ(rig.tag(), "Player");
     auto* damage = rig.get_component<DamageController>();
@@ -72,12 +65,13 @@ TEST_F(SpeciesContentTest, ThePlayerRigsInRosterOrder) {
     EXPECT_TRUE(shell->FoodChunk->transform().is_child_of(rig.transform()));
     EXPECT_FALSE(shell->FoodChunk->active_self());
 
-    EXPECT_EQ(shell->MyEatController.get(), kMeatEaters.count(controller_class(species)) ? eat : nullptr);
-    // Quet's rig links its own damage controller; Arge looks its links up when
-    // first enabled (here: at once); the others wait for their first frame.
-    if (species == "Quet") {
+    EXPECT_EQ(shell->MyEatController.get(), traits.has_eat_controller() ? eat : nullptr);
+    // A rig whose player never looks its links up (Quet) links its own damage
+    // controller; Arge looks its links up when first enabled (here: at once);
+    // the others wait for their first frame.
+    if (traits.rig_links_damage_controller()) {
       EXPECT_EQ(shell->PlayerDamageController.get(), damage);
-    } else if (species != "Arge") {
+    } else if (traits.body_rules.lookup != CreationLookup::first_enable) {
       EXPECT_EQ(shell->PlayerDamageController.get(), nullptr);
     }
   }
@@ -85,16 +79,13 @@ TEST_F(SpeciesContentTest, ThePlayerRigsInRosterOrder) {
 
 TEST_F(SpeciesContentTest, TheComputerControlledAnimals) {
   struct Animal {
-    std::string name, cls;
+    std::string name;
+    std::string_view cls;
     bool plant_eater;
   };
   std::vector<Animal> animals;
-  for (const SceneController::RosterRow& row : SceneController::roster()) {
-    std::string species(row.species);
-    animals.push_back({species + "AI", species == "Bary" ? "BaryController" : controller_class(species),
-                       row.classified && row.diet == SceneController::DinoDiet::Herbavore});
-  }
-  animals.push_back({"Bary2AI", "BaryController2", false});
+  for (const SpeciesRow& row : kRoster)
+    animals.push_back({std::string(row.ai_template), row.controller, row.diet == DinoDiet::Herbavore});
   for (const Animal& a : animals) {
     SCOPED_TRACE(a.name);
     engine::GameObject& o = make(a.name);

@@ -18,7 +18,7 @@ TEST_F(ShellTest, FindPlayerComponentsFillsTheLinks) {
   engine::GameObject& o = world().create_object("Kent");
   o.add_component<engine::BarSpawner>().set_bar_template({"TestBar"});
   auto& ai = *dynamic_cast<SpeciesController*>(o.add_component("KentController"));
-  ai.attach_body(o.add_component<QuietBody>());
+  ai.set_body(std::make_unique<QuietBody>());
   ai.IsAI = true;
   SpeciesController& player_animal = add_animal(Species::Kent, false);
   player_animal.game_object().add_component<engine::BarSpawner>().set_bar_template({"TestBar"});
@@ -107,7 +107,7 @@ TEST_F(DecisionsTest, DistancesDecideAttackGrowlOrWander) {
       {Species::Comp, 24.9f, Does::attack},  {Species::Troo, 49.9f, Does::growl},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(short_name(c.s) + " at " + std::to_string(c.distance));
+    SCOPED_TRACE(std::string(short_name(c.s)) + " at " + std::to_string(c.distance));
     SpeciesController& a = engaged(c.s, c.distance, Type::Kent, Diet::Carnivore);
     a.Forward = a.Run = true;
     const float before = health();
@@ -153,7 +153,7 @@ TEST_F(DecisionsTest, WhoIsHostile) {
     SpeciesController& a = engaged(c.s, 10.0f, c.type, c.diet, c.own_bar);
     script_random(kWander);
     a.AIMove();
-    EXPECT_EQ(a.Attack, c.attacks) << short_name(c.s) << " toward type " << static_cast<int>(c.type);
+    EXPECT_EQ(a.Attack, c.attacks) << std::string(short_name(c.s)) << " toward type " << static_cast<int>(c.type);
   }
 }
 
@@ -167,9 +167,9 @@ TEST_F(DecisionsTest, ThePlayerHealthGate) {
     engine::ScriptedRandom& r = script_random(kWander);
     a.AIMove();
     const bool gated = s == Species::Kent || s == Species::Dilo;
-    EXPECT_EQ(a.Attack, !gated) << short_name(s);
-    EXPECT_EQ(a.rotatePositive, gated) << short_name(s);
-    EXPECT_EQ(r.draws(), gated ? 4 : (s == Species::Brach ? 2 : 1)) << short_name(s);
+    EXPECT_EQ(a.Attack, !gated) << std::string(short_name(s));
+    EXPECT_EQ(a.rotatePositive, gated) << std::string(short_name(s));
+    EXPECT_EQ(r.draws(), gated ? 4 : (s == Species::Brach ? 2 : 1)) << std::string(short_name(s));
     health_bar().set_value(1.0f);
   }
 }
@@ -216,9 +216,9 @@ TEST_F(DecisionsTest, EatFirstOrdering) {
     engine::ScriptedRandom& r = script_random({0.4f, 0.2f});
     a.AIMove();
     const bool eat_first = s != Species::Kent && s != Species::Anky;
-    EXPECT_EQ(a.Eat, eat_first) << short_name(s);
-    EXPECT_EQ(a.Attack, !eat_first) << short_name(s);
-    EXPECT_EQ(r.draws(), eat_first ? 2 : 1) << short_name(s);
+    EXPECT_EQ(a.Eat, eat_first) << std::string(short_name(s));
+    EXPECT_EQ(a.Attack, !eat_first) << std::string(short_name(s));
+    EXPECT_EQ(r.draws(), eat_first ? 2 : 1) << std::string(short_name(s));
   }
 }
 
@@ -230,7 +230,7 @@ TEST_F(DecisionsTest, StoppingClearsRunByClass) {
     engine::ScopedLogCapture log;
     script_random(kWander);
     a.AIMove();  // growls
-    EXPECT_EQ(a.Run, s == Species::Anky) << short_name(s);
+    EXPECT_EQ(a.Run, s == Species::Anky) << std::string(short_name(s));
     EXPECT_FALSE(a.Forward);
     EXPECT_EQ(a.CurrentKey, DinoKey::None);
     EXPECT_EQ(log.count("PlayerMovement"), s == Species::Bary2 ? 1 : 0);
@@ -300,7 +300,7 @@ TEST_F(DecisionsTest, AHostileBrachOutOfReachTurnsRight) {
     SpeciesController& a = engaged(s, 150.0f);
     script_random(kWander);
     a.AIMove();
-    EXPECT_EQ(a.rotatePositive, s == Species::Brach) << short_name(s);
+    EXPECT_EQ(a.rotatePositive, s == Species::Brach) << std::string(short_name(s));
     EXPECT_EQ(a.MySceneController.get(), scene_);
   }
 }
@@ -353,8 +353,8 @@ TEST_F(DecisionsTest, TheSafariWalk) {
     a.Safari = true;
     script_random(kWander);
     a.AIMove();
-    EXPECT_EQ(a.Player.get() != nullptr, c.finds_player) << short_name(c.s);
-    EXPECT_EQ(a.HealthBar.get() != nullptr, c.finds_bar) << short_name(c.s);
+    EXPECT_EQ(a.Player.get() != nullptr, c.finds_player) << std::string(short_name(c.s));
+    EXPECT_EQ(a.HealthBar.get() != nullptr, c.finds_bar) << std::string(short_name(c.s));
     EXPECT_EQ(a.MySceneController.get(), nullptr);
     EXPECT_FALSE(a.Attack);
   }

@@ -61,7 +61,7 @@ const ByKey kByKey[] = {
 };
 
 KeyMapModel by_key_model(Species s) {
-  const std::string me = short_name(s);
+  const std::string me = std::string(short_name(s));
   const bool quet = s == Species::Quet;
   KeyMapModel m;
   m[K::W] = {Role::Forward, quet};
@@ -217,8 +217,8 @@ TEST_F(KeysTest, LeftShiftAnswersAttackInDiloParaAndRaptor) {
     SpeciesController& a = add_animal(s, false);
     a.Attack = true;
     bool expected = s == Species::Dilo || s == Species::Para || s == Species::Raptor;
-    EXPECT_EQ(a.GetKey(K::LeftShift), expected) << short_name(s);
-    EXPECT_TRUE(a.Attack) << short_name(s);  // never cleared by this query
+    EXPECT_EQ(a.GetKey(K::LeftShift), expected) << std::string(short_name(s));
+    EXPECT_TRUE(a.Attack) << std::string(short_name(s));  // never cleared by this query
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(KeysTest, GrowlIsAnsweredOnceExceptInTheFlyers) {
     SpeciesController& a = add_animal(s, false);
     a.DoGrowl();
     EXPECT_TRUE(a.GetKey(K::E));
-    EXPECT_EQ(a.GetKey(K::E), s == Species::Ptera || s == Species::Quet) << short_name(s);
+    EXPECT_EQ(a.GetKey(K::E), s == Species::Ptera || s == Species::Quet) << std::string(short_name(s));
   }
 }
 
@@ -245,7 +245,7 @@ TEST_F(KeysTest, DeathKeyPerRoleAtZeroAndJustAbove) {
       a.HealthBar = engine::Ref<engine::ProgressBar>(health_bar());
       (c.ai ? *a.AIHealthBar : health_bar()).set_value(c.bar);
       const bool answer = a.GetKey(traits_of(s).keys.death);
-      EXPECT_EQ(answer, c.dies) << short_name(s) << " ai " << c.ai << " bar " << c.bar;
+      EXPECT_EQ(answer, c.dies) << std::string(short_name(s)) << " ai " << c.ai << " bar " << c.bar;
       EXPECT_EQ(a.Die, c.dies);
       health_bar().set_value(1.0f);
     }
@@ -385,10 +385,10 @@ TEST_F(FoodChunkTest, TheChunkPerClassAndWhileDrinking) {
       a.MyEatController = engine::Ref<EatController>(eat);
       engine::GameObject& chunk = add_chunk(a);
       a.DoEat();
-      EXPECT_TRUE(a.GetKey(traits_of(s).keys.eat.key)) << short_name(s);
+      EXPECT_TRUE(a.GetKey(traits_of(s).keys.eat.key)) << std::string(short_name(s));
       bool gated = s == Species::Rex || s == Species::Raptor || s == Species::Spino;
       bool shown = s != Species::Arge && !(drinking && gated);
-      EXPECT_EQ(chunk.active_self(), shown) << short_name(s) << " drinking " << drinking;
+      EXPECT_EQ(chunk.active_self(), shown) << std::string(short_name(s)) << " drinking " << drinking;
     }
 }
 
@@ -396,8 +396,8 @@ TEST_F(FoodChunkTest, WithoutAChunkTheEatKeyStillAnswers) {
   for (Species s : kAllSpecies) {
     SpeciesController& a = add_animal(s, false);
     a.DoEat();
-    EXPECT_TRUE(a.GetKey(traits_of(s).keys.eat.key)) << short_name(s);
-    EXPECT_EQ(a.Eat, s == Species::Anky || s == Species::Ovi) << short_name(s);
+    EXPECT_TRUE(a.GetKey(traits_of(s).keys.eat.key)) << std::string(short_name(s));
+    EXPECT_EQ(a.Eat, s == Species::Anky || s == Species::Ovi) << std::string(short_name(s));
   }
 }
 

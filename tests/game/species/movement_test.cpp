@@ -14,7 +14,7 @@ using engine::TouchPhase;
 
 bool in(std::string_view list, Species s) {
   std::string names = " " + std::string(list) + " ";
-  return names.find(" " + short_name(s) + " ") != std::string::npos;
+  return names.find(" " + std::string(short_name(s)) + " ") != std::string::npos;
 }
 
 // The classes whose dead zone leaves Run as it was.
@@ -63,7 +63,7 @@ TEST_F(ShellTest, PlayerMovementMapsTheStickInEveryClass) {
       SpeciesController& a = add_animal(s, false);
       if (c.has_prior) a.PlayerMovement(c.prior_x, c.prior_y);
       a.PlayerMovement(c.x, c.y);
-      SCOPED_TRACE(short_name(s) + ": " + c.what);
+      SCOPED_TRACE(std::string(short_name(s)) + ": " + c.what);
       EXPECT_EQ(a.Forward, c.forward);
       EXPECT_EQ(a.Backwards, c.backwards);
       EXPECT_EQ(a.Left, c.left);
@@ -80,7 +80,7 @@ TEST_F(ShellTest, OnlyADeadRexIgnoresTheStick) {
     SpeciesController& a = add_animal(s, false);
     a.Die = true;
     a.PlayerMovement(0.0f, 1.0f);
-    EXPECT_EQ(a.Forward, s != Species::Rex) << short_name(s);
+    EXPECT_EQ(a.Forward, s != Species::Rex) << std::string(short_name(s));
   }
 }
 
@@ -101,11 +101,11 @@ TEST_F(ShellTest, OneShotRequests) {
     a.DoJump();
     EXPECT_TRUE(a.Growl);
     EXPECT_TRUE(a.Sleep);
-    EXPECT_EQ(a.Jump, in("Bary Bary2 Carn Comp Dilo Ovi Raptor Troo", s)) << short_name(s);
+    EXPECT_EQ(a.Jump, in("Bary Bary2 Carn Comp Dilo Ovi Raptor Troo", s)) << std::string(short_name(s));
     a.DoFly();
-    EXPECT_EQ(a.Fly, in("Ptera Quet", s)) << short_name(s);
+    EXPECT_EQ(a.Fly, in("Ptera Quet", s)) << std::string(short_name(s));
     a.DoFly();
-    EXPECT_FALSE(a.Fly) << short_name(s);
+    EXPECT_FALSE(a.Fly) << std::string(short_name(s));
   }
 }
 
@@ -200,7 +200,7 @@ TEST_F(JoystickTest, GameOverStopsTheStickInEveryClass) {
     SpeciesController& a = add_animal(s, false);
     a.PlayerDamageController = engine::Ref<DamageController>(damage);
     a.ReadJoystick();
-    EXPECT_FALSE(a.Forward) << short_name(s);
+    EXPECT_FALSE(a.Forward) << std::string(short_name(s));
   }
 }
 
@@ -224,11 +224,11 @@ TEST_F(JoystickTest, GuardRowsWithoutTheDamageController) {
   for (const Row& r : rows)
     for (Species s : kAllSpecies) {
       if (!in(r.classes, s)) continue;
-      seen.insert(short_name(s));
+      seen.insert(std::string(short_name(s)));
       SpeciesController& a = add_animal(s, false);
       a.ReadJoystick();
-      EXPECT_EQ(a.PlayerDamageController.get() == &damage, r.looks_up) << short_name(s);
-      EXPECT_EQ(a.Forward, r.reads) << short_name(s);
+      EXPECT_EQ(a.PlayerDamageController.get() == &damage, r.looks_up) << std::string(short_name(s));
+      EXPECT_EQ(a.Forward, r.reads) << std::string(short_name(s));
     }
   EXPECT_EQ(seen.size(), 23u);
 }
@@ -245,16 +245,16 @@ TEST_F(ShellTest, JoystickHandlersOfAComputerControlledAnimal) {
   for (Species s : kAllSpecies) {
     SpeciesController& bound = add_animal(s, true);
     bound.BindPlayerAxes(0.0f, 0.5f, TouchPhase::Moved);
-    EXPECT_EQ(bound.Forward, in(kAlwaysForward, s)) << short_name(s);
+    EXPECT_EQ(bound.Forward, in(kAlwaysForward, s)) << std::string(short_name(s));
 
     SpeciesController& broadcast = add_animal(s, true);
     broadcast.axesInputType = SpeciesController::AxesInputType::Broadcasting;
     broadcast.GetPlayerAxes(0.0f, 0.5f, TouchPhase::Moved);
-    EXPECT_EQ(broadcast.Forward, in(kAlwaysForward, s)) << short_name(s);
+    EXPECT_EQ(broadcast.Forward, in(kAlwaysForward, s)) << std::string(short_name(s));
 
     SpeciesController& player = add_animal(s, false);
     player.GetPlayerAxes(0.0f, 0.5f, TouchPhase::Moved);  // not in broadcast mode
-    EXPECT_FALSE(player.Forward) << short_name(s);
+    EXPECT_FALSE(player.Forward) << std::string(short_name(s));
   }
 }
 

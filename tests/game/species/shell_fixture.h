@@ -2,13 +2,14 @@
 // A small play scene for the species shell: the player (tag "Player") with
 // its damage and score controllers, an animator whose state is or is not
 // tagged "Normal", the health bar (tag "HealthBar"), the scene controller,
-// the meat container, and animals of any species. Animals get a quiet body
-// attached, so the shell's stand-in stays out of the way and each test calls
-// the operations itself. The play tests' world serves; its temporary folder is
+// the meat container, and animals of any species. Animals get a quiet body,
+// so the shell's stand-in stays out of the way and each test calls the
+// operations itself. The play tests' world serves; its temporary folder is
 // also the content folder, holding the fixture's own templates (a meat piece
 // and a bar).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,22 +32,23 @@
 #include "game/species/shell/species_traits.h"
 #include "tests/game/play/play_fixture.h"
 
+namespace talonfell {
+// Parameterized cases print species by name.
+inline void PrintTo(Species s, std::ostream* os) { *os << short_name(s); }
+}  // namespace talonfell
+
 namespace talonfell::testing {
 
-/// Stands in the body slot and does nothing.
-class QuietBody : public engine::Component {};
+/// A body that does nothing, so each test calls the shell's operations itself.
+class QuietBody final : public SpeciesBody {};
 
 inline const SpeciesTraits& traits_of(Species s) { return *all_species_traits()[static_cast<std::size_t>(s)]; }
-inline std::string short_name(Species s) {
-  std::string n = traits_of(s).class_name;
-  return n == "BaryController2" ? "Bary2" : n.substr(0, n.size() - std::string("Controller").size());
-}
-inline constexpr Species kAllSpecies[] = {
-    Species::Anky,  Species::Arge,  Species::Bary,  Species::Bary2,  Species::Brach, Species::Carn,
-    Species::Comp,  Species::Dilo,  Species::Dime,  Species::Igua,   Species::Kent,  Species::Ovi,
-    Species::Pachy, Species::Para,  Species::Ptera, Species::Quet,   Species::Raptor, Species::Rex,
-    Species::Spino, Species::Steg,  Species::Styra, Species::Tric,   Species::Troo,
-};
+/// Every species controller class, in roster order.
+inline const std::array<Species, kSpeciesCount> kAllSpecies = [] {
+  std::array<Species, kSpeciesCount> all{};
+  for (int i = 0; i < kSpeciesCount; ++i) all[static_cast<std::size_t>(i)] = static_cast<Species>(i);
+  return all;
+}();
 /// The class with this short name ("Kent", "Bary2").
 inline Species species_named(std::string_view name) {
   for (Species s : kAllSpecies)
@@ -130,17 +132,16 @@ class ShellTest : public ::testing::Test {
     return o;
   }
 
-  /// An animal of species `s` with a quiet body (or none: the shell's
-  /// stand-in runs); a computer-controlled one gets its own bar (`own_bar`,
+  /// An animal of species `s` with a quiet body (or its own: the stand-in); a computer-controlled one gets its own bar (`own_bar`,
   /// 0..1, in a range of 100 units).
   SpeciesController& add_animal(Species s, bool ai, engine::Vector3 at = {}, float own_bar = 1.0f,
                                 bool with_body = true) {
-    engine::GameObject& o = world().create_object(short_name(s));
+    engine::GameObject& o = world().create_object(std::string(short_name(s)));
     o.transform().set_position(at);
     o.set_active(false);  // the body attaches before the controller is first enabled
-    auto* c = dynamic_cast<SpeciesController*>(o.add_component(traits_of(s).class_name));
-    EXPECT_NE(c, nullptr) << traits_of(s).class_name << " is not registered";
-    if (with_body) c->attach_body(o.add_component<QuietBody>());
+    auto* c = dynamic_cast<SpeciesController*>(o.add_component(traits_of(s).class_name()));
+    EXPECT_NE(c, nullptr) << traits_of(s).class_name() << " is not registered";
+    if (with_body) c->set_body(std::make_unique<QuietBody>());
     c->IsAI = ai;
     o.set_active(true);
     if (ai) {

@@ -33,8 +33,8 @@ TEST_F(StandInTest, CreationLookupsAndTheStoredSpecies) {
   EXPECT_EQ(animals[0]->PlayerDamageController.get(), nullptr);
   world().run_frame(0.02f);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(animals[i]->PlayerDamageController.get() == &damage, cases[i].looks_up) << short_name(cases[i].s);
-    EXPECT_EQ(animals[i]->CurrentDinoIndex, cases[i].index) << short_name(cases[i].s);
+    EXPECT_EQ(animals[i]->PlayerDamageController.get() == &damage, cases[i].looks_up) << std::string(short_name(cases[i].s));
+    EXPECT_EQ(animals[i]->CurrentDinoIndex, cases[i].index) << std::string(short_name(cases[i].s));
   }
 }
 
@@ -79,8 +79,8 @@ TEST_F(StandInTest, ThePlayersAnimalDiesByItsDeathKey) {
     a.HealthBar = engine::Ref<engine::ProgressBar>(health_bar());
     a.PlayerMovement(0.0f, 0.5f);
     world().run_frame(0.02f);
-    EXPECT_TRUE(a.Die) << short_name(s);
-    EXPECT_EQ(a.Forward, s == Species::Carn || s == Species::Ptera) << short_name(s);
+    EXPECT_TRUE(a.Die) << std::string(short_name(s));
+    EXPECT_EQ(a.Forward, s == Species::Carn || s == Species::Ptera) << std::string(short_name(s));
   }
 }
 

@@ -1,13 +1,12 @@
 // AnkyController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
 
 constexpr SpeciesTraits kAnky{
     .species = Species::Anky,
-    .class_name = "AnkyController",
     .layout = kCanonicalLayout,
     .movement = {},
     .joystick = {},
@@ -17,7 +16,7 @@ constexpr SpeciesTraits kAnky{
     .decisions = {},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

@@ -1,13 +1,12 @@
 // ArgeController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
 
 constexpr SpeciesTraits kArge{
     .species = Species::Arge,
-    .class_name = "ArgeController",
     .layout = kCanonicalLayout,
     .movement = {.dead_zone_clears_run = true},
     .joystick = {.guard = JoystickGuard::resolve_and_wait},
@@ -18,7 +17,7 @@ constexpr SpeciesTraits kArge{
     .decisions = {.stop = StopRule::clears_run, .thinks = false},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::first_enable, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::first_enable, .stores_dino_index = true},
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // out keep their defaults, species_traits.h). Neither has a species type of
 // its own, so both spare no player type. Bary2 is Bary but for its movement
 // log and its stops, which go through PlayerMovement(0, 0).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -12,7 +12,6 @@ using F = ShellField;
 
 constexpr SpeciesTraits kBary{
     .species = Species::Bary,
-    .class_name = "BaryController",
     .layout = {.eat_controller_after = F::MySceneController, .jump_after = F::Safari},
     .movement = {.dead_zone_clears_run = true},
     .joystick = {.logs_reads = true, .guard = JoystickGuard::resolve_and_wait},
@@ -22,13 +21,12 @@ constexpr SpeciesTraits kBary{
     .decisions = {.hostile_when = Hostility::other_type, .stop = StopRule::clears_run},
     .attack = {},
     .death = {},
-    .body = {},
+    .body_rules = {},
 };
 
 constexpr SpeciesTraits kBary2 = [] {
   SpeciesTraits t = kBary;
   t.species = Species::Bary2;
-  t.class_name = "BaryController2";
   t.movement.logs_calls = true;
   t.decisions.stop = StopRule::by_player_movement;
   return t;

@@ -1,13 +1,12 @@
 // BrachController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
 
 constexpr SpeciesTraits kBrach{
     .species = Species::Brach,
-    .class_name = "BrachController",
     .layout = kCanonicalLayout,
     .movement = {},
     .joystick = {},
@@ -17,7 +16,7 @@ constexpr SpeciesTraits kBrach{
                   .stop_turning_draw = 0.15f, .far_turns = true},
     .attack = {.idle_when_dead = true, .reach = 50.0f},
     .death = {.meat_unit_scale = true},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // CompController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,16 +9,15 @@ using F = ShellField;
 
 constexpr SpeciesTraits kComp{
     .species = Species::Comp,
-    .class_name = "CompController",
     .layout = {.eat_controller_after = F::MySceneController, .jump_after = F::Attack},
     .movement = {},
     .joystick = {.handlers_player_only = false},
     .keys = {.eat = {.key = DinoKey::Alpha4}, .sleep = DinoKey::Alpha6, .death = DinoKey::Alpha7,
              .attack = {.key = DinoKey::Mouse0}, .space = SpaceKey::jump},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Comp},
+    .decisions = {.hostile_when = Hostility::other_type},
     .attack = {.amount = 0.06f},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // DiloController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,17 +9,16 @@ using F = ShellField;
 
 constexpr SpeciesTraits kDilo{
     .species = Species::Dilo,
-    .class_name = "DiloController",
     .layout = {.eat_controller_after = F::MySceneController, .jump_after = F::Attack, .links_at_end = true},
     .movement = {},
     .joystick = {.handlers_player_only = false},
     .keys = {.eat = {.key = DinoKey::Alpha4}, .sleep = DinoKey::Alpha6, .death = DinoKey::Alpha7,
              .attack = {.key = DinoKey::Mouse0}, .space = SpaceKey::jump, .shift_or_attack = true},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Dilo,
+    .decisions = {.hostile_when = Hostility::other_type,
                   .lookup_every_frame = true, .dead_clears_movement = true},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // DimeController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,17 +9,16 @@ using F = ShellField;
 
 constexpr SpeciesTraits kDime{
     .species = Species::Dime,
-    .class_name = "DimeController",
     .layout = {.links_at_end = true},
     .movement = {},
     .joystick = {.guard = JoystickGuard::tolerant, .handlers_player_only = false},
     .keys = {.eat = {.key = DinoKey::Alpha4}, .sleep = DinoKey::Alpha5, .death = DinoKey::Alpha6,
              .attack = {.key = DinoKey::Mouse0}},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Dime,
+    .decisions = {.hostile_when = Hostility::other_type,
                   .lookup_every_frame = true},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

@@ -1,14 +1,13 @@
 // KentController, the plainest member of the family, and the two that share
 // its rows, IguaController and StyraController: what differs from the shared
 // shell (members left out keep their defaults, species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
 
 constexpr SpeciesTraits kKent{
     .species = Species::Kent,
-    .class_name = "KentController",
     .layout = kCanonicalLayout,
     .movement = {.dead_zone_clears_run = true},
     .joystick = {.guard = JoystickGuard::resolve_and_wait},
@@ -17,21 +16,19 @@ constexpr SpeciesTraits kKent{
     .decisions = {.stop = StopRule::clears_run},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 constexpr SpeciesTraits kIgua = [] {
   SpeciesTraits t = kKent;
   t.species = Species::Igua;
-  t.class_name = "IguaController";
-  t.body = {};  // no lookup at creation, CurrentDinoIndex left 0
+  t.body_rules = {};  // no lookup at creation, CurrentDinoIndex left 0
   return t;
 }();
 
 constexpr SpeciesTraits kStyra = [] {
   SpeciesTraits t = kKent;
   t.species = Species::Styra;
-  t.class_name = "StyraController";
   t.joystick.guard = JoystickGuard::plain;
   return t;
 }();

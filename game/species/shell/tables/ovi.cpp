@@ -1,6 +1,6 @@
 // OviController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,17 +9,16 @@ using F = ShellField;
 
 constexpr SpeciesTraits kOvi{
     .species = Species::Ovi,
-    .class_name = "OviController",
     .layout = {.eat_controller_after = F::MySceneController, .jump_after = F::Attack},
     .movement = {},
     .joystick = {},
     .keys = {.eat = {.key = DinoKey::Alpha4, .clears = false}, .sleep = DinoKey::Alpha6,
              .death = DinoKey::Alpha7, .attack = {.key = DinoKey::Mouse0}, .space = SpaceKey::jump},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Ovi,
+    .decisions = {.hostile_when = Hostility::other_type,
                   .gate = false, .finds_player_first = true},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
 };
 
 }  // namespace

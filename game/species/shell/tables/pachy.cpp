@@ -1,13 +1,12 @@
 // PachyController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
 
 constexpr SpeciesTraits kPachy{
     .species = Species::Pachy,
-    .class_name = "PachyController",
     .layout = kCanonicalLayout,
     .movement = {.dead_zone_clears_run = true},
     .joystick = {.guard = JoystickGuard::resolve_and_go_on},
@@ -16,7 +15,7 @@ constexpr SpeciesTraits kPachy{
     .decisions = {.stop = StopRule::clears_run, .thinks = false},
     .attack = {},
     .death = {},
-    .body = {},
+    .body_rules = {},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // ParaController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,7 +9,6 @@ using F = ShellField;
 
 constexpr SpeciesTraits kPara{
     .species = Species::Para,
-    .class_name = "ParaController",
     .layout = {.links_at_end = true},
     .movement = {},
     .joystick = {.handlers_player_only = false},
@@ -18,7 +17,7 @@ constexpr SpeciesTraits kPara{
     .decisions = {.lookup_every_frame = true},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

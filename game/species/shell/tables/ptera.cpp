@@ -1,6 +1,6 @@
 // PteraController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,7 +9,6 @@ using F = ShellField;
 
 constexpr SpeciesTraits kPtera{
     .species = Species::Ptera,
-    .class_name = "PteraController",
     .layout = {.eat_controller_after = F::MySceneController, .fly_after = F::Die},
     .movement = {.dead_zone_clears_run = true},
     .joystick = {.guard = JoystickGuard::resolve_and_go_on},
@@ -19,7 +18,8 @@ constexpr SpeciesTraits kPtera{
     .decisions = {.stop = StopRule::clears_run, .thinks = false},
     .attack = {},
     .death = {.lands = true},
-    .body = {.dead_keeps_forward = true},
+    .scene = {.flight_buttons = FlightButtons::eat_sleep_and_attack},
+    .body_rules = {.dead_keeps_forward = true},
 };
 
 }  // namespace

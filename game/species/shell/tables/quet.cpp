@@ -1,6 +1,6 @@
 // QuetController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,7 +9,6 @@ using F = ShellField;
 
 constexpr SpeciesTraits kQuet{
     .species = Species::Quet,
-    .class_name = "QuetController",
     .layout = {.fly_after = F::Safari, .links_at_end = true},
     .movement = {},
     .joystick = {.handlers_player_only = false},
@@ -19,7 +18,8 @@ constexpr SpeciesTraits kQuet{
     .decisions = {.lookup_every_frame = true, .thinks = false},
     .attack = {},
     .death = {},
-    .body = {},
+    .scene = {.flight_buttons = FlightButtons::eat_sleep},
+    .body_rules = {},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // RaptorController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,18 +9,17 @@ using F = ShellField;
 
 constexpr SpeciesTraits kRaptor{
     .species = Species::Raptor,
-    .class_name = "RaptorController",
     .layout = {.eat_controller_after = F::MySceneController, .jump_after = F::Attack, .links_at_end = true},
     .movement = {},
     .joystick = {.handlers_player_only = false},
     .keys = {.eat = {.key = DinoKey::Alpha4, .chunk = ChunkRule::unless_drinking}, .sleep = DinoKey::Alpha6,
              .death = DinoKey::Alpha7, .attack = {.key = DinoKey::Mouse0}, .space = SpaceKey::jump,
              .shift_or_attack = true},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Raptor,
+    .decisions = {.hostile_when = Hostility::other_type,
                   .gate = false, .finds_player_first = true},
     .attack = {},
     .death = {.clears_attack = true},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true, .clears_jump = true},
 };
 
 }  // namespace

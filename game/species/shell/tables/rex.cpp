@@ -1,6 +1,6 @@
 // RexController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,19 +9,19 @@ using F = ShellField;
 
 constexpr SpeciesTraits kRex{
     .species = Species::Rex,
-    .class_name = "RexController",
     .layout = {.eat_controller_after = F::MySceneController, .links_at_end = true},
     .movement = {.dead_ignores_calls = true},
     .joystick = {.handlers_player_only = false},
     .keys = {.eat = {.key = DinoKey::Alpha4, .chunk = ChunkRule::unless_drinking}, .sleep = DinoKey::Alpha6,
              .death = DinoKey::Alpha7,
              .attack = {.key = DinoKey::Mouse0, .clears = true, .after_death_test = true}},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Rex,
+    .decisions = {.hostile_when = Hostility::other_type,
                   .gate = false, .attack_distance = 50.0f, .growl_distance = 100.0f, .finds_player_first = true,
                   .stops_only_alive = true},
     .attack = {.reach = 50.0f},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .scene = {.sets_own_flags = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // SpinoController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,18 +9,18 @@ using F = ShellField;
 
 constexpr SpeciesTraits kSpino{
     .species = Species::Spino,
-    .class_name = "SpinoController",
     .layout = {.eat_controller_after = F::MySceneController, .links_at_end = true},
     .movement = {},
     .joystick = {.handlers_player_only = false},
     .keys = {.eat = {.key = DinoKey::Alpha4, .chunk = ChunkRule::unless_drinking, .clears_first = true},
              .sleep = DinoKey::Alpha6, .death = DinoKey::Alpha7,
              .attack = {.key = DinoKey::Mouse0, .also = DinoKey::Space}},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Spino,
+    .decisions = {.hostile_when = Hostility::other_type,
                   .attack_distance = 50.0f, .growl_distance = 100.0f, .lookup_every_frame = true},
     .attack = {.reach = 50.0f},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .scene = {.sets_own_flags = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

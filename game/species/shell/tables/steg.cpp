@@ -1,13 +1,12 @@
 // StegController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
 
 constexpr SpeciesTraits kSteg{
     .species = Species::Steg,
-    .class_name = "StegController",
     .layout = kCanonicalLayout,
     .movement = {},
     .joystick = {},
@@ -16,7 +15,7 @@ constexpr SpeciesTraits kSteg{
     .decisions = {.eat_first = true, .stop_turning_draw = 0.15f, .lookup_every_frame = true},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

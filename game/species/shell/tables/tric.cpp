@@ -1,13 +1,12 @@
 // TricController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
 
 constexpr SpeciesTraits kTric{
     .species = Species::Tric,
-    .class_name = "TricController",
     .layout = kCanonicalLayout,
     .movement = {},
     .joystick = {},
@@ -16,7 +15,7 @@ constexpr SpeciesTraits kTric{
     .decisions = {.eat_first = true, .stop_turning_draw = 0.15f},
     .attack = {},
     .death = {},
-    .body = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
 };
 
 }  // namespace

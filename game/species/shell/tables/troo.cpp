@@ -1,6 +1,6 @@
 // TrooController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
-#include "game/species/shell/species_traits.h"
+#include "game/species/shell/species_registration.h"
 
 namespace talonfell {
 namespace {
@@ -9,18 +9,17 @@ using F = ShellField;
 
 constexpr SpeciesTraits kTroo{
     .species = Species::Troo,
-    .class_name = "TrooController",
     .layout = {.jump_after = F::Safari},
     .movement = {.dead_zone_clears_run = true},
     .joystick = {.guard = JoystickGuard::resolve_and_wait},
     .keys = {.eat = {.key = DinoKey::Alpha5}, .sleep = DinoKey::Alpha7, .death = DinoKey::Alpha8,
              .attack = {.key = DinoKey::Mouse0, .clears = true, .after_death_test = true},
              .space = SpaceKey::jump},
-    .decisions = {.hostile_when = Hostility::other_type, .own_type = SceneController::DinoType::Troo,
+    .decisions = {.hostile_when = Hostility::other_type,
                   .stop = StopRule::clears_run},
     .attack = {},
     .death = {},
-    .body = {.clears_jump = true},
+    .body_rules = {.clears_jump = true},
 };
 
 }  // namespace

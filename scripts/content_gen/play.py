@@ -1,43 +1,18 @@
-#!/usr/bin/env python3
-"""Writes the play scenes' shared templates (content/templates/Play*.json) and
-the five maps (content/scenes/<Map>.json) from one description.
-
-Run from anywhere: python3 scripts/gen_play_content.py
-The output is committed; rerun after changing this description (and once the
-species rigs exist, so the roster slots use them instead of placeholders).
+"""The play scenes' shared templates (templates/Play*.json) and the five maps
+(scenes/<Map>.json), from one description and the game's facts: the roster
+gives the rig slots and the spawner's species, the maps' list their names and
+the spawner's placement range.
 """
-import json
 import math
-import os
 import random
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-CONTENT = os.path.join(ROOT, "content")
-TEMPLATES = os.path.join(CONTENT, "templates")
-SCENES = os.path.join(CONTENT, "scenes")
+from content_gen.common import comment, plain
 
-# --- the roster (slot order of SceneController.AllDinosaurs) -----------------------
-ROSTER = [
-    ("Anky", "AnkyController"), ("Brach", "BrachController"), ("Comp", "CompController"),
-    ("Dilo", "DiloController"), ("Dime", "DimeController"), ("Para", "ParaController"),
-    ("Raptor", "RaptorController"), ("Rex", "RexController"), ("Spino", "SpinoController"),
-    ("Steg", "StegController"), ("Tric", "TricController"), ("Ovi", "OviController"),
-    ("Styra", "StyraController"), ("Kent", "KentController"), ("Arge", "ArgeController"),
-    ("Pachy", "PachyController"), ("Ptera", "PteraController"), ("Igua", "IguaController"),
-    ("Troo", "TrooController"), ("Carn", "CarnController"), ("Quet", "QuetController"),
-    ("Bary", "BaryController2"),
-]
+# The spawner's template for Bary (a template field only).
+BARY_SPAWNER = "Bary"
+# The eat controller's link to the scene's pterosaur names this controller class.
+PTERA_LINK_TYPE = "PteraController"
 
-# The spawner's species: (field prefix, list field, computer-controlled template).
-SPAWNED = [
-    ("Anky", "Anky", "AnkyAI"), ("Brach", "Brach", "BrachAI"), ("Comp", "Comp", "CompAI"),
-    ("Dilo", "Dilo", "DiloAI"), ("Dime", "Dime", "DimeAI"), ("Ovi", "Ovi", "OviAI"),
-    ("Para", "Para", "ParaAI"), ("Rapt", "Rapt", "RaptorAI"), ("Rex", "Rex", "RexAI"),
-    ("Spino", "Spino", "SpinoAI"), ("Steg", "Steg", "StegAI"), ("Tric", "Tric", "TricAI"),
-    ("Styra", "Styra", "StyraAI"), ("Arge", "Arge", "ArgeAI"), ("Igua", "Igua", "IguaAI"),
-    ("Troo", "Troo", "TrooAI"),
-]
-BARY_AI = "BaryAI"
 
 # --- bar ranges (whole units) --------------------------------------------------------
 # Every per-frame change must be worth more than half a unit at 60 frames a
@@ -145,11 +120,20 @@ def cameras():
     ]}
 
 
-def spawner():
-    points = [{"name": s[0] + "Spawn", "tag": "SpawnMarker"} for s in SPAWNED]
-    manager = {"type": "SpawnManager", "DinoAIContainer": "DinoAIContainer", "BaryPrefab": template_or_stand_in(BARY_AI)}
-    for prefix, _, ai in SPAWNED:
-        manager[prefix + "Prefab"] = template_or_stand_in(ai)
+def spawned(facts):
+    """The spawner's species in the order of its fields: (field prefix, computer-controlled template)."""
+    by_prefix = {s["spawner"]: s for s in facts["species"] if s["spawner"]}
+    return [(prefix, by_prefix[prefix]["ai_template"]) for prefix in facts["spawner_order"]]
+
+
+def spawner(facts):
+    kept = spawned(facts)
+    bary = next(s for s in facts["species"] if s["spawner"] == BARY_SPAWNER)
+    points = [{"name": prefix + "Spawn", "tag": "SpawnMarker"} for prefix, _ in kept]
+    manager = {"type": "SpawnManager", "DinoAIContainer": "DinoAIContainer",
+               BARY_SPAWNER + "Prefab": bary["ai_template"]}
+    for prefix, ai in kept:
+        manager[prefix + "Prefab"] = ai
         manager[prefix + "Spawn"] = "Points/" + prefix + "Spawn"
     return {"name": "Spawner", "components": [manager], "children": [
         {"name": "DinoAIContainer"},
@@ -171,39 +155,21 @@ def decorations():
             ]}
 
 
-def placeholder_rig():
-    """A rig until the species rigs exist: the root with the player's parts."""
-    return {"name": "Rig", "tag": "Player",
-            "components": [{"type": "Animator"}, {"type": "DamageController"}, {"type": "ScoreController"}],
-            "children": [
-                {"name": "CameraTarget", "tag": "CameraTarget", "position": [0, 6, -12], "rotation": [10, 0, 0]},
-                {"name": "FrontCameraTarget", "tag": "FrontCameraTarget", "position": [0, 6, 12],
-                 "rotation": [10, 180, 0]},
-            ]}
+def playable(facts):
+    """The 22 playable species in slot order."""
+    rows = sorted((s for s in facts["species"] if s["slot"] is not None), key=lambda s: s["slot"])
+    assert [s["slot"] for s in rows] == list(range(len(rows)))
+    return rows
 
 
-def exists(template):
-    return os.path.exists(os.path.join(TEMPLATES, template + ".json"))
-
-
-def template_or_stand_in(name):
-    # The spawner creates "PlayAIBar" (an inert object) until the species'
-    # computer-controlled templates exist.
-    return name if exists(name) else "PlayAIBar"
-
-
-def rig_slot(species, controller):
-    player = species + "Player"
-    real = exists(player)
-    node = {"template": player if real else "PlayPlaceholderRig", "name": species, "active": False}
-    comps = [{"type": "DamageController", "GameOverScreen": "GameOver", "HealthBar": "HUD/Canvas/Bars/Health"},
-             {"type": "EatController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink",
-              "ptera": "Dinosaurs/Ptera"},
-             {"type": "DrinkController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink"}]
-    if not real:
-        comps.insert(0, {"type": controller})
-    node["components"] = comps
-    return node, real
+def rig_slot(species, ptera_slot):
+    node = {"template": species["player_template"], "name": species["word"], "active": False}
+    node["components"] = [
+        {"type": "DamageController", "GameOverScreen": "GameOver", "HealthBar": "HUD/Canvas/Bars/Health"},
+        {"type": "EatController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink",
+         "ptera": "Dinosaurs/" + ptera_slot},
+        {"type": "DrinkController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink"}]
+    return node
 
 
 def listener(target, component, method):
@@ -214,13 +180,15 @@ def on_click(*listeners):
     return {"components": [{"type": "Button", "on_click": list(listeners)}]}
 
 
-def play_scene():
+def play_scene(facts):
     """The shared play scene: everything but the map's ground, water and numbers."""
     sc = "SceneController"
-    slots = [rig_slot(s, c) for s, c in ROSTER]
+    rigs = playable(facts)
+    ptera = next(s["word"] for s in rigs if s["controller"] == PTERA_LINK_TYPE)
+    slots = [rig_slot(s, ptera) for s in rigs]
     scene_controller = {
         "type": "SceneController",
-        "AllDinosaurs": ["Dinosaurs/" + s for s, _ in ROSTER],
+        "AllDinosaurs": ["Dinosaurs/" + s["word"] for s in rigs],
         "CameraFollow": "Cameras/Main Camera",
         "JumpButton": "HUD/Canvas/Jump", "FlyButton": "HUD/Canvas/Fly", "EatButton": "HUD/Canvas/Eat",
         "SleepButton": "HUD/Canvas/Sleep", "AttackButton": "HUD/Canvas/Attack", "Loading": "Loading",
@@ -245,7 +213,7 @@ def play_scene():
     root = {"name": "Play", "children": [
         {"name": sc, "tag": sc, "components": [scene_controller]},
         {"name": "Energy", "components": [energy]},
-        {"name": "Dinosaurs", "children": [node for node, _ in slots]},
+        {"name": "Dinosaurs", "children": slots},
         {"template": "PlayHUD", "name": "HUD", "overrides": hud_wiring},
         {"template": "PlayGameOver", "name": "GameOver", "overrides": over_wiring},
         {"template": "PlayLoading", "name": "Loading"},
@@ -255,36 +223,40 @@ def play_scene():
         {"name": "MeatContainer", "tag": "MeatContainer"},
         {"template": "PlayDecorations", "name": "Decorations"},
     ]}
-    return {"comment": "Generated by scripts/gen_play_content.py: the shared play scene.", "root": root}, slots
+    return {"comment": comment("the shared play scene."), "root": root}
 
 
 # --- the five maps ------------------------------------------------------------------------
 
 MAPS = [
-    # name, ground size (units), hill height, seed, start, water (centre, size, surface y), water hurts,
-    # spawn ring radius, count per species
-    {"name": "DinoIsland", "size": 600, "hills": 8, "seed": 11, "start": [0, 0, 0],
+    # name, ground size (units), hill height, seed, start (x, z; the height follows the ground),
+    # water (centre, size), water hurts, spawn ring radius, count per species
+    {"name": "DinoIsland", "size": 600, "hills": 8, "seed": 11, "start": [0, 0],
      "water": {"at": [150, -2, 150], "size": [200, 10, 200]}, "water_hurts": True, "ring": 100, "count": 2},
-    {"name": "MainScene", "size": 800, "hills": 12, "seed": 23, "start": [20, 0, -30],
+    {"name": "MainScene", "size": 800, "hills": 12, "seed": 23, "start": [20, -30],
      "water": {"at": [-200, -2, 120], "size": [240, 10, 160]}, "water_hurts": True, "ring": 110, "count": 3},
-    {"name": "DesertScene", "size": 1000, "hills": 20, "seed": 37, "start": [0, 0, 0],
+    {"name": "DesertScene", "size": 1000, "hills": 20, "seed": 37, "start": [0, 0],
      "water": {"at": [300, -1, -300], "size": [60, 6, 60]}, "water_hurts": False, "ring": 120, "count": 2},
-    {"name": "SnowScene", "size": 1000, "hills": 30, "seed": 41, "start": [-40, 0, 40],
+    {"name": "SnowScene", "size": 1000, "hills": 30, "seed": 41, "start": [-40, 40],
      "water": {"at": [-250, -3, -250], "size": [300, 10, 120]}, "water_hurts": False, "ring": 120, "count": 2},
-    {"name": "LargeWorldMain", "size": 2000, "hills": 25, "seed": 53, "start": [0, 0, 0],
+    {"name": "LargeWorldMain", "size": 2000, "hills": 25, "seed": 53, "start": [0, 0],
      "water": {"at": [500, -2, 400], "size": [400, 10, 300]}, "water_hurts": True, "ring": 220, "count": 4},
 ]
 
 GRID = 17  # height samples per side
 # A computer-controlled Pachy that never decides (it neither moves nor bites)
 # grazes by the start, units from it.
-GRAZER = ("PachyAI", [0, 0, 12])
+GRAZER = ("PachyAI", "Pachy", [0, 12])
+# How far above the highest ground under it an object is placed (units), and
+# the reach around a single point (a rig or a grazer) that counts as under it.
+CLEARANCE = 1.0
+FOOTPRINT = 6.0
 
 
-def ground(m):
+def heights(m):
     rnd = random.Random(m["seed"])
     phase = [rnd.uniform(0, 6.28) for _ in range(4)]
-    heights = []
+    out = []
     for z in range(GRID):
         for x in range(GRID):
             u, v = x / (GRID - 1), z / (GRID - 1)
@@ -292,10 +264,48 @@ def ground(m):
                               + 0.25 * math.sin(12.56 * (u + v) + phase[2]))
             # Flat near the middle, where the player starts.
             centre = max(abs(u - 0.5), abs(v - 0.5)) * 2
-            heights.append(round(h * min(1.0, centre * 2), 2))
+            out.append(round(h * min(1.0, centre * 2), 2))
+    return out
+
+
+class Ground:
+    """The map's height grid, as the terrain collider holds it: GRID x GRID
+    samples over size x size units, starting at (-size/2, -size/2)."""
+
+    def __init__(self, m):
+        self.size = m["size"]
+        self.heights = heights(m)
+        self.cell = self.size / (GRID - 1)
+
+    def highest_between(self, x0, z0, x1, z1):
+        """The highest sample of every cell the segment (x0, z0)-(x1, z1) crosses
+        or touches: an upper bound of the ground along it, however the cells
+        are triangulated."""
+        half = self.size / 2
+        steps = max(1, int(math.ceil(max(abs(x1 - x0), abs(z1 - z0)) / (self.cell / 4))))
+        top = -math.inf
+        for i in range(steps + 1):
+            t = i / steps
+            gx = (x0 + (x1 - x0) * t + half) / self.cell
+            gz = (z0 + (z1 - z0) * t + half) / self.cell
+            for cx in {math.floor(gx), math.ceil(gx)}:
+                for cz in {math.floor(gz), math.ceil(gz)}:
+                    if 0 <= cx < GRID and 0 <= cz < GRID:
+                        top = max(top, self.heights[cz * GRID + cx])
+        return top if top > -math.inf else 0.0
+
+    def highest_around(self, x, z, reach):
+        return max(self.highest_between(x - reach, z - reach, x + reach, z + reach),
+                   self.highest_between(x - reach, z + reach, x + reach, z - reach))
+
+    def clear_height_around(self, x, z, reach=FOOTPRINT):
+        return round(self.highest_around(x, z, reach) + CLEARANCE, 2)
+
+
+def ground(m, g):
     half = m["size"] / 2
     return {"name": "Ground", "tag": "Ground", "layer": 8, "position": [-half, 0, -half],
-            "components": [{"type": "TerrainCollider", "samples_x": GRID, "samples_z": GRID, "heights": heights,
+            "components": [{"type": "TerrainCollider", "samples_x": GRID, "samples_z": GRID, "heights": g.heights,
                             "size": [m["size"], m["size"]]}]}
 
 
@@ -305,70 +315,68 @@ def water(m):
             "components": [{"type": "BoxCollider", "is_trigger": True, "size": w["size"]}]}
 
 
-def scenery(m):
-    """Rocks and trees around the start, culled by distance from the player."""
+def scenery(m, g):
+    """Rocks and trees around the start, on the ground, culled by distance from the player."""
     rnd = random.Random(m["seed"] * 7)
     props = []
     for i in range(24):
         angle = rnd.uniform(0, 6.28)
         r = rnd.uniform(30, m["size"] * 0.45)
+        x, z = round(math.cos(angle) * r, 1), round(math.sin(angle) * r, 1)
         props.append({"name": ("Tree %d" if i % 2 else "Rock %d") % i,
-                      "position": [round(math.cos(angle) * r, 1), 0, round(math.sin(angle) * r, 1)]})
+                      "position": [x, round(g.highest_around(x, z, 1.0), 2), z]})
     return {"name": "Scenery", "components": [{"type": "DistanceCull"}], "children": props}
 
 
-def map_scene(m, slots):
+def map_scene(m, rule, facts):
+    g = Ground(m)
+    kept = spawned(facts)
     counts = {"type": "SpawnManager"}
-    for prefix, _, _ in SPAWNED:
+    for prefix, _ in kept:
         counts[prefix + "SpawnSize"] = m["count"]
-    overrides = {"Spawner": {"components": [counts]}, "Dinosaurs": {"position": m["start"]}}
-    for i, (prefix, _, _) in enumerate(SPAWNED):
+    sx, sz = m["start"]
+    start = [sx, g.clear_height_around(sx, sz), sz]
+    overrides = {"Spawner": {"components": [counts]}, "Dinosaurs": {"position": start}}
+    reach = rule["position_range"]
+    for i, (prefix, _) in enumerate(kept):
         # Far enough that no spawned animal starts within 50 units of the
         # player (ring minus the diagonal offset of up to range x sqrt 2).
         ring = m["ring"]
-        angle = 2 * math.pi * i / len(SPAWNED)
-        x = m["start"][0] + ring * math.cos(angle)
-        z = m["start"][2] + ring * math.sin(angle)
-        overrides["Spawner/Points/" + prefix + "Spawn"] = {"position": [round(x, 1), 0, round(z, 1)],
+        angle = 2 * math.pi * i / len(kept)
+        x = round(sx + ring * math.cos(angle), 1)
+        z = round(sz + ring * math.sin(angle), 1)
+        # The spawner places a species' animals anywhere on the diagonal
+        # through its point (the same offset on x and z, up to the map's
+        # range) at the point's height: the point clears the ground along it.
+        y = round(g.highest_between(x - reach, z - reach, x + reach, z + reach) + CLEARANCE, 2)
+        overrides["Spawner/Points/" + prefix + "Spawn"] = {"position": [x, y, z],
                                                           "rotation": [0, round(-math.degrees(angle) - 90, 1) % 360, 0]}
     if m["water_hurts"]:
-        for species, _ in ROSTER:
-            overrides["Dinosaurs/" + species] = {
+        for species in playable(facts):
+            overrides["Dinosaurs/" + species["word"]] = {
                 "components": [{"type": "DamageController", "TakeWaterDamage": True}]}
-    objects = [{"template": "PlayScene", "name": "Play", "overrides": overrides}, ground(m), water(m), scenery(m)]
-    if exists(GRAZER[0]):
-        at = [m["start"][i] + GRAZER[1][i] for i in range(3)]
-        objects.append({"name": "Wildlife", "children": [{"template": GRAZER[0], "name": "Pachy", "position": at}]})
-    return {"comment": "Generated by scripts/gen_play_content.py: the map %s." % m["name"], "objects": objects}
+    objects = [{"template": "PlayScene", "name": "Play", "overrides": overrides}, ground(m, g), water(m), scenery(m, g)]
+    template, name, (dx, dz) = GRAZER
+    gx, gz = sx + dx, sz + dz
+    objects.append({"name": "Wildlife", "children": [
+        {"template": template, "name": name, "position": [gx, g.clear_height_around(gx, gz), gz]}]})
+    return {"comment": comment("the map %s." % m["name"]), "objects": objects}
 
 
-def write(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+def generate(facts, out):
+    def template(name, what, root):
+        out.add("templates/%s.json" % name, plain({"comment": comment(what), "root": root}, 1))
 
-
-def main():
-    os.makedirs(TEMPLATES, exist_ok=True)
-    os.makedirs(SCENES, exist_ok=True)
-    gen = "Generated by scripts/gen_play_content.py: "
-    write(os.path.join(TEMPLATES, "PlayHUD.json"), {"comment": gen + "the play HUD.", "root": hud()})
-    write(os.path.join(TEMPLATES, "PlayGameOver.json"), {"comment": gen + "the game-over screen.", "root": game_over()})
-    write(os.path.join(TEMPLATES, "PlayLoading.json"), {"comment": gen + "the loading overlay.", "root": loading()})
-    write(os.path.join(TEMPLATES, "PlayCameras.json"), {"comment": gen + "the follow camera.", "root": cameras()})
-    write(os.path.join(TEMPLATES, "PlaySpawner.json"), {"comment": gen + "the spawner.", "root": spawner()})
-    write(os.path.join(TEMPLATES, "PlayDecorations.json"),
-          {"comment": gen + "the seasonal decorations.", "root": decorations()})
-    write(os.path.join(TEMPLATES, "PlayPlaceholderRig.json"),
-          {"comment": gen + "a player rig until the species rigs exist.", "root": placeholder_rig()})
-    scene, slots = play_scene()
-    write(os.path.join(TEMPLATES, "PlayScene.json"), scene)
+    template("PlayHUD", "the play HUD.", hud())
+    template("PlayGameOver", "the game-over screen.", game_over())
+    template("PlayLoading", "the loading overlay.", loading())
+    template("PlayCameras", "the follow camera.", cameras())
+    template("PlaySpawner", "the spawner.", spawner(facts))
+    template("PlayDecorations", "the seasonal decorations.", decorations())
+    out.add("templates/PlayScene.json", plain(play_scene(facts), 1))
+    rules = {r["name"]: r for r in facts["maps"]}
+    described = [m["name"] for m in MAPS]
+    if sorted(described) != sorted(rules):
+        raise ValueError("the maps described here %s are not the game's maps %s" % (described, sorted(rules)))
     for m in MAPS:
-        write(os.path.join(SCENES, m["name"] + ".json"), map_scene(m, slots))
-    real = sum(1 for _, r in slots if r)
-    print("wrote 8 templates and %d maps; %d of %d roster slots use species rigs, %d placeholders"
-          % (len(MAPS), real, len(slots), len(slots) - real))
-
-
-if __name__ == "__main__":
-    main()
+        out.add("scenes/%s.json" % m["name"], plain(map_scene(m, rules[m["name"]], facts), 1))

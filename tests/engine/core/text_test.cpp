@@ -1,0 +1,39 @@
+// Text from outside (a damaged file, a command line) made safe for one log line.
+#include "engine/core/text.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(PrintableText, EscapesWhatWouldBreakOrForgeALogLine) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"Grüße, 恐竜 🦖", "Grüße, 恐竜 🦖"},  // well-formed UTF-8 stays
+      {"two\nlines\r\tand a tab", "two\\nlines\\r\\tand a tab"},
+      {"a\\n is not a newline", "a\\\\n is not a newline"},  // so an escape cannot be forged
+      {std::string("nul\0byte", 8), "nul\\u{0000}byte"},
+      {"\x1b[2Jcleared", "\\u{001B}[2Jcleared"},
+      {"del\x7f", "del\\u{007F}"},
+      {"next line\xc2\x85", "next line\\u{0085}"},       // a C1 control
+      {"ltr\xe2\x80\xaeoverride", "ltr\\u{202E}override"},  // turns the rest of the line around
+      {"bad \xff\xfe bytes", "bad \\xFF\\xFE bytes"},
+      {"cut \xe6\x81", "cut \\xE6\\x81"},
+      {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+  };
+  for (auto& c : cases) EXPECT_EQ(text::printable(c.in), c.out) << c.in;
+}
+
+TEST(PrintableText, IsBoundedAndCutBetweenCharacters) {
+  EXPECT_EQ(text::printable(std::string(500, 'a'), 10), "aaaaaaaaaa\u2026(490 more bytes)");
+  EXPECT_EQ(text::printable("abcdefgh", 8), "abcdefgh") << "exactly the bound: nothing cut";
+  // "ü" is two bytes: at a bound of 4 it does not fit after "abc".
+  EXPECT_EQ(text::printable("abcüd", 4), "abc\u2026(3 more bytes)");
+  EXPECT_TRUE(text::utf8_valid(text::printable("\xff\xff\xff", 2)));
+}
+
+}  // namespace
+}  // namespace engine
