@@ -23,6 +23,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
 #include "engine/core/content.h"
+#include "engine/scene/dump.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
 #include "app/services.h"
@@ -43,6 +44,8 @@ struct Options {
   bool check_content = false;
   bool list_scenes = false;
   std::string dump_scene;
+  std::string trace_file;
+  std::vector<std::string> trace_objects;
   bool prefs_dump = false;
   bool export_roster = false;
   std::string log_file;
@@ -69,9 +72,12 @@ void usage() {
       "  --seed N              seed the shared random generator\n"
       "  --data-dir DIR        preferences, boards and screenshots go here\n"
       "  --content-dir DIR     the content folder\n"
-      "  --check-content       load every scene and template, report faults, exit\n"
+      "  --check-content       load every scene and template and the input map, report faults, exit\n"
       "  --list-scenes         print the scene names and exit\n"
       "  --dump-scene FILE     write every live object as JSON at the end of the run\n"
+      "  --trace FILE          write one JSON line per frame: frame, time and the traced objects\n"
+      "  --trace-object SEL    trace an object: a path (\"/Play/Dinosaurs/Rex\") or \"tag:Player\";\n"
+      "                        repeatable; each line gives position, heading and animator state\n"
       "  --prefs-dump          print the stored preferences and exit (reads only)\n"
       "  --export-roster       print the game's facts for the content generators (JSON) and exit\n"
       "  --log-file FILE       also append the log to FILE\n"
@@ -105,7 +111,7 @@ bool parse(int argc, char** argv, Options& o) {
       usage();
       std::exit(0);
     } else if (a == "--scene" || a == "--input" || a == "--data-dir" || a == "--content-dir" ||
-               a == "--dump-scene" || a == "--log-file") {
+               a == "--dump-scene" || a == "--log-file" || a == "--trace" || a == "--trace-object") {
       const char* v = need("a value");
       if (!v) return false;
       if (!*v) {
@@ -124,7 +130,14 @@ bool parse(int argc, char** argv, Options& o) {
       else if (a == "--data-dir") o.data_dir = v;
       else if (a == "--content-dir") o.content_dir = v;
       else if (a == "--dump-scene") o.dump_scene = v;
-      else o.log_file = v;
+      else if (a == "--trace") o.trace_file = v;
+      else if (a == "--trace-object") {
+        if (std::string why = engine::FrameTrace::check_selector(v); !why.empty()) {
+          std::fprintf(stderr, "talonfell: --trace-object %s: %s\n", v, why.c_str());
+          return false;
+        }
+        o.trace_objects.push_back(v);
+      } else o.log_file = v;
     } else if (a == "--frames") {
       const char* v = need("a count");
       long n = 0;
@@ -181,6 +194,10 @@ bool parse(int argc, char** argv, Options& o) {
   }
   if (o.seconds && *o.seconds / o.frame_time > static_cast<double>(kMaxFrames)) {
     std::fprintf(stderr, "talonfell: --seconds at this --frame-time makes more than %ld frames\n", kMaxFrames);
+    return false;
+  }
+  if (!o.trace_objects.empty() && o.trace_file.empty()) {
+    std::fprintf(stderr, "talonfell: --trace-object needs --trace FILE\n");
     return false;
   }
   return true;
@@ -258,6 +275,7 @@ int main(int argc, char** argv) {
   }
   if (opt.check_content) {
     auto errors = engine::check_all_content(world);
+    for (auto& e : engine::check_input_map()) errors.push_back(std::move(e));
     for (auto& e : errors) std::cout << e.to_string() << "\n";
     std::cout << (errors.empty() ? "content ok: " : "content faults: ") << errors.size() << " fault(s) in "
               << world.scenes().scene_names().size() << " scene(s) and "
@@ -292,6 +310,18 @@ int main(int argc, char** argv) {
   }
   if (!world.scenes().load_scene_now(scene)) return 1;
 
+  // The trace is written as the run goes and flushed at its end.
+  std::ofstream trace_out;
+  std::optional<engine::FrameTrace> trace;
+  if (!opt.trace_file.empty()) {
+    trace_out.open(opt.trace_file);
+    if (!trace_out) {
+      std::fprintf(stderr, "talonfell: cannot write %s\n", opt.trace_file.c_str());
+      return 1;
+    }
+    trace.emplace(opt.trace_objects);
+  }
+
   long frames = opt.frames ? *opt.frames : -1;
   if (!opt.frames && !opt.seconds) frames = 600;  // ten seconds at the default frame time
   // Counted in unscaled frame time, so a paused game (time scale 0) still ends.
@@ -300,10 +330,18 @@ int main(int argc, char** argv) {
     if (opt.seconds && elapsed + 1e-9 >= *opt.seconds) break;
     world.run_frame(opt.frame_time);
     elapsed += opt.frame_time;
+    if (trace) trace_out << trace->line(world).dump() << '\n';
     if (world.quit_requested()) break;
   }
   const bool prefs_saved = world.prefs().flush();
 
+  if (trace) {
+    trace_out.flush();
+    if (!trace_out) {
+      std::fprintf(stderr, "talonfell: cannot write %s\n", opt.trace_file.c_str());
+      return 1;
+    }
+  }
   if (!opt.dump_scene.empty()) {
     std::ofstream out(opt.dump_scene);
     out << engine::dump_world(world).dump(2) << "\n";

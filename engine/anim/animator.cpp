@@ -66,6 +66,51 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
   t.field("controller", &Animator::controller);
   t.field("rig", &Animator::rig);
   t.field("speed", &Animator::speed);
+  t.dump([](const Animator& a, json& out) { a.write_state(out); });
+}
+
+// Reads the run as it stands: an animator that has not loaded its controller
+// yet (no awake) writes no state and no parameters.
+void Animator::write_state(json& out) const {
+  auto layer_state = [&](std::size_t i, json& j) {
+    const AnimatorLayer& def = controller_->layers()[i];
+    const LayerRun& run = layers_[i];
+    const bool moving = run.transition >= 0;
+    j["state"] = run.current >= 0 ? json(def.states[static_cast<std::size_t>(run.current)].name) : json(nullptr);
+    j["normalized_time"] = run.current >= 0 ? run.current_time : 0.0;
+    j["next_state"] = moving ? json(def.states[static_cast<std::size_t>(run.next)].name) : json(nullptr);
+    double duration = moving ? def.transitions[static_cast<std::size_t>(run.transition)].duration : 0.0;
+    j["transition"] = moving && duration > 0 ? std::clamp(run.elapsed / duration, 0.0, 1.0) : 0.0;
+  };
+  json params = json::object();
+  if (!controller_ || layers_.size() != controller_->layers().size()) {
+    out["state"] = nullptr;
+    out["parameters"] = std::move(params);
+    return;
+  }
+  if (layers_.empty()) out["state"] = nullptr;
+  else layer_state(0, out);
+  if (layers_.size() > 1) {
+    json more = json::array();
+    for (std::size_t i = 1; i < layers_.size(); ++i) {
+      json j;
+      j["layer"] = controller_->layers()[i].name;
+      layer_state(i, j);
+      more.push_back(std::move(j));
+    }
+    out["layers"] = std::move(more);
+  }
+  const auto& defs = controller_->parameters();
+  for (std::size_t i = 0; i < defs.size() && i < values_.size(); ++i) {
+    const Value& v = values_[i];
+    switch (defs[i].type) {
+      case ParameterType::integer: params[defs[i].name] = v.i; break;
+      case ParameterType::number: params[defs[i].name] = v.f; break;
+      case ParameterType::boolean:
+      case ParameterType::trigger: params[defs[i].name] = v.b; break;
+    }
+  }
+  out["parameters"] = std::move(params);
 }
 
 void Animator::awake() { ensure_ready(); }

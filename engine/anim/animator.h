@@ -302,6 +302,10 @@ class Animator : public Component {
   void apply_curves(const AnimatorState& s, double normalized, std::vector<Vector3>& pos,
                     std::vector<Quaternion>& rot) const;
   void pose();
+  /// The dump's runtime state: layer 0's current state, its normalized time,
+  /// the next state and the transition's progress, other layers in "layers",
+  /// and every parameter by name.
+  void write_state(nlohmann::json& out) const;
 
   bool ready_ = false;
   std::shared_ptr<const AnimatorController> controller_;

@@ -80,6 +80,12 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
   t.field("pitch", &AudioSource::pitch);
   t.field("loop", &AudioSource::loop);
   t.field("play_on_awake", &AudioSource::play_on_awake);
+  t.dump([](const AudioSource& a, json& out) { out["plays"] = a.play_counts(); });
+}
+
+std::uint64_t AudioSource::play_count(std::string_view clip) const {
+  auto it = play_counts_.find(clip);
+  return it == play_counts_.end() ? 0 : it->second;
 }
 
 void AudioSource::on_enable() {
@@ -122,6 +128,9 @@ bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, 
   PlayedSound record{info->name, pitch, volume_scale, mathf::clamp01(volume) * volume_scale, world().time().time,
                      one_shot};
   if (AudioOutput* out = system.output()) out->start(v.id, *info, record, !one_shot && loop);
+  // A source that plays for an hour keeps its counts and its last few sounds, not every sound.
+  ++play_counts_[record.clip];
+  if (played_.size() == kRecentPlays) played_.erase(played_.begin());
   played_.push_back(std::move(record));
   return true;
 }

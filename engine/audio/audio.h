@@ -2,7 +2,8 @@
 // Audio: clips named in content/resources/audio_clips.json, AudioSource
 // components that play them, and the AudioSystem service that advances every
 // playing sound with scene time. Headless, nothing is heard: each source keeps
-// the list of what it played, and an AudioOutput may be attached to hear it.
+// a bounded record of what it played (a count per clip and the last few
+// sounds), and an AudioOutput may be attached to hear it.
 //
 //   source->pitch = 1.1f;
 //   source->play_one_shot(Bigstep, 0.75f);
@@ -10,6 +11,7 @@
 //
 // The catalogue format is in docs/engine-audio.md.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,9 +92,18 @@ class AudioSource : public Component {
   void play_one_shot(const AudioClip& clip, float volume_scale = 1.0f);
   /// True from a play call while the main clip or any one-shot still plays.
   bool is_playing() const { return main_.active || !one_shots_.empty(); }
-  /// Everything this source started, oldest first.
+  /// How many recent sounds played() keeps.
+  static constexpr std::size_t kRecentPlays = 16;
+  /// The last kRecentPlays sounds this source started, oldest first.
   const std::vector<PlayedSound>& played() const { return played_; }
-  void clear_played() { played_.clear(); }
+  /// How many sounds of each clip this source has started (every one counted), by clip name.
+  const std::map<std::string, std::uint64_t, std::less<>>& play_counts() const { return play_counts_; }
+  std::uint64_t play_count(std::string_view clip) const;
+  /// Empties the record: the recent sounds and the counts.
+  void clear_played() {
+    played_.clear();
+    play_counts_.clear();
+  }
 
  private:
   struct Voice {
@@ -112,7 +123,8 @@ class AudioSource : public Component {
 
   Voice main_;
   std::vector<Voice> one_shots_;
-  std::vector<PlayedSound> played_;
+  std::vector<PlayedSound> played_;  // at most kRecentPlays
+  std::map<std::string, std::uint64_t, std::less<>> play_counts_;
   std::vector<std::string> warned_;
   friend class AudioSystem;
 };

@@ -98,6 +98,11 @@ class LoadContext {
 };
 
 std::string object_path(const GameObject& o);
+/// The object at `path` as object_path writes it ("/Play/HUD/Canvas/Back"),
+/// inactive ones included; nullptr when there is none. Of several roots or
+/// children with one name the first in creation order that has the rest of
+/// the path wins. Objects queued for destruction are skipped.
+GameObject* find_object_at(const World& world, std::string_view path);
 
 // --- field codecs -------------------------------------------------------------
 enum class FieldKind {
@@ -320,6 +325,8 @@ struct FieldInfo {
   FieldKind kind;
   std::function<void(Component&, const json&, LoadContext&)> read;
   std::function<json(const Component&)> write;
+  /// Enumerations: the number of the value (the dump writes it beside the name).
+  std::function<long long(const Component&)> enum_value;
 };
 
 struct MethodInfo {
@@ -336,6 +343,8 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> factory;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  /// State the dump writes beside the fields (see TypeBuilder::dump), base types' first.
+  std::vector<std::function<void(const Component&, json&)>> dumpers;
   // Which per-frame callbacks the type overrides (the frame loop skips the rest).
   bool has_fixed_update = true, has_update = true, has_late_update = true, has_on_gui = true;
 
@@ -386,8 +395,18 @@ class TypeBuilder {
     if (b) {
       for (auto& f : b->fields) info_.fields.push_back(f);
       for (auto& m : b->methods) info_.methods.push_back(m);
+      for (auto& d : b->dumpers) info_.dumpers.push_back(d);
       info_.execution_order = b->execution_order;
     }
+    return *this;
+  }
+
+  /// Adds state that is not a registered field to the scene dump: `write`
+  /// sets keys of the component's "runtime" object (e.g. an animator's
+  /// current state). It must not change the component.
+  TypeBuilder& dump(std::function<void(const T&, json&)> write) {
+    info_.dumpers.push_back(
+        [write = std::move(write)](const Component& c, json& out) { write(static_cast<const T&>(c), out); });
     return *this;
   }
 
@@ -455,6 +474,9 @@ class TypeBuilder {
       for (auto& [n, e] : table)
         if (e == v) return n;
       return static_cast<int>(v);
+    };
+    f.enum_value = [member](const Component& c) {
+      return static_cast<long long>(static_cast<std::underlying_type_t<E>>(static_cast<const T&>(c).*member));
     };
     replace_or_add(std::move(f));
     return *this;

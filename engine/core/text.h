@@ -32,5 +32,9 @@ std::string utf8_sanitize(std::string_view s);
 /// "\u{XXXX}"; ill-formed UTF-8 bytes "\xNN". At most `max_bytes` bytes of s
 /// are kept, cut between characters; a longer s ends in "…(N more bytes)".
 std::string printable(std::string_view s, std::size_t max_bytes = 200);
+/// printable(s, max_bytes), for names quoted in error messages.
+inline std::string clip(std::string_view s, std::size_t max_bytes = 48) { return printable(s, max_bytes); }
+/// clip(s) in double quotes: "Shiftt".
+inline std::string quoted(std::string_view s, std::size_t max_bytes = 48) { return '"' + clip(s, max_bytes) + '"'; }
 
 }  // namespace engine::text

@@ -13,19 +13,23 @@ namespace f = input_fields;
 
 constexpr std::array<std::string_view, 3> kTypes = {"keys", "mouse", "controller"};
 constexpr std::array<std::string_view, 3> kMouseAxes = {"X", "Y", "ScrollWheel"};
-constexpr std::array<std::string_view, 12> kControllerAxes = {"X",   "Y",   "3rd", "4th",  "5th",  "6th",
-                                                              "7th", "8th", "9th", "10th", "11th", "12th"};
 constexpr std::array<std::string_view, 11> kFields = {"name",        "type",    "positive", "negative", "axis",
                                                              "sensitivity", "gravity", "dead",     "snap",     "invert",
                                                              "comment"};
 
-AxisEntry parse_entry(const f::json& e, std::vector<std::string>& warnings, const std::string& where) {
+// Keeps the first warnings and counts the rest.
+void warn(AxisMap& map, std::string w) {
+  if (map.warnings.size() < AxisMap::kMaxWarnings) map.warnings.push_back(std::move(w));
+  else ++map.more_warnings;
+}
+
+AxisEntry parse_entry(const f::json& e, AxisMap& map, const std::string& where) {
   if (!e.is_object()) f::fail("must be an object");
   if (!e.contains("name")) f::fail("missing \"name\"");
   AxisEntry a;
   a.name = f::text(e["name"], "name");
   if (!e.contains("type")) f::fail("missing \"type\" (one of keys, mouse, controller)");
-  std::string type = f::one_of(e["type"], "axis type", kTypes);
+  std::string type = f::one_of(e["type"], "type", "axis type", kTypes);
   if (type == "keys") {
     a.type = AxisEntry::Type::keys;
     if (e.contains("positive")) a.positive = f::keys(e["positive"], "positive");
@@ -35,8 +39,8 @@ AxisEntry parse_entry(const f::json& e, std::vector<std::string>& warnings, cons
   } else {
     a.type = type == "mouse" ? AxisEntry::Type::mouse : AxisEntry::Type::controller;
     if (!e.contains("axis")) f::fail("missing \"axis\"");
-    a.axis = a.type == AxisEntry::Type::mouse ? f::one_of(e["axis"], "mouse axis", kMouseAxes)
-                                              : f::one_of(e["axis"], "controller axis", kControllerAxes);
+    a.axis = a.type == AxisEntry::Type::mouse ? f::one_of(e["axis"], "axis", "mouse axis", kMouseAxes)
+                                              : f::one_of(e["axis"], "axis", "controller axis", kControllerAxes);
     if (e.contains("positive") || e.contains("negative"))
       f::fail("\"positive\" and \"negative\" belong to keys entries");
     // Readings of devices are scaled, not smoothed: a mouse delta in pixels,
@@ -50,27 +54,34 @@ AxisEntry parse_entry(const f::json& e, std::vector<std::string>& warnings, cons
   if (e.contains("snap")) a.snap = f::boolean(e["snap"], "snap");
   if (e.contains("invert")) a.invert = f::boolean(e["invert"], "invert");
   for (auto it = e.begin(); it != e.end(); ++it)
-    if (!f::is_one_of(it.key(), kFields)) warnings.push_back(where + ": unknown field \"" + it.key() + "\" ignored");
+    if (!f::is_one_of(it.key(), kFields)) warn(map, where + ": unknown field " + text::quoted(it.key()) + " ignored");
   return a;
 }
 
 }  // namespace
 
-AxisMap parse_axis_map(const nlohmann::json& j) {
-  if (!j.is_object() || !j.contains("axes") || !j["axes"].is_array())
-    throw std::runtime_error("expected an object with an \"axes\" list");
+AxisMap parse_axis_map(const nlohmann::json& j, std::vector<std::string>* faults) {
+  auto fault = [&](std::string message) {
+    if (!faults) throw std::runtime_error(message);
+    faults->push_back(std::move(message));
+  };
   AxisMap map;
+  if (!j.is_object() || !j.contains("axes") || !j["axes"].is_array()) {
+    fault("expected an object with an \"axes\" list");
+    return map;
+  }
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "axes" && it.key() != "comment") map.warnings.push_back("unknown field \"" + it.key() + "\" ignored");
+    if (it.key() != "axes" && it.key() != "comment") warn(map, "unknown field " + text::quoted(it.key()) + " ignored");
   const auto& axes = j["axes"];
   for (std::size_t i = 0; i < axes.size(); ++i) {
     const auto& e = axes[i];
     std::string where = "axis entry " + std::to_string(i);
-    if (e.is_object() && e.contains("name") && e["name"].is_string()) where += " (\"" + e["name"].get<std::string>() + "\")";
+    if (e.is_object() && e.contains("name") && e["name"].is_string())
+      where += " (" + text::quoted(e["name"].get_ref<const std::string&>()) + ")";
     try {
-      map.entries.push_back(parse_entry(e, map.warnings, where));
+      map.entries.push_back(parse_entry(e, map, where));
     } catch (const std::runtime_error& err) {
-      throw std::runtime_error(where + ": " + err.what());
+      fault(where + ": " + err.what());
     }
   }
   return map;

@@ -229,7 +229,27 @@ void Input::run(Phase) {
   impl_->take(raw, simulate_mouse_with_touches, t.unscaled_frame_time);
 }
 
-void Input::set_source(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+void Input::set_source(std::unique_ptr<InputSource> source) {
+  source_ = std::move(source);
+  if (source_) source_->attach(*this);
+}
+
+namespace {
+Input::ElementLocator& element_locator() {
+  static Input::ElementLocator locate = nullptr;
+  return locate;
+}
+}  // namespace
+
+void Input::set_element_locator(ElementLocator locate) { element_locator() = locate; }
+
+std::optional<Vector2> Input::locate_element(std::string_view path, std::string& why) const {
+  if (!element_locator()) {
+    why = "no UI module is loaded to find it";
+    return std::nullopt;
+  }
+  return element_locator()(impl_->world, path, why);
+}
 
 bool Input::load_config(const std::string& path) {
   std::string err;
@@ -255,8 +275,29 @@ bool Input::load_config_json(const nlohmann::json& j, std::string* error) {
     return false;
   }
   for (const auto& w : map.warnings) log::warning("input: ", w);
+  if (map.more_warnings) log::warning("input: ", map.more_warnings, " more warnings like these");
   impl_->set_map(std::move(map));
   return true;
+}
+
+std::vector<ContentError> check_input_map() {
+  std::vector<ContentError> out;
+  std::error_code ec;
+  const auto path = content::dir() / "input.json";
+  if (!std::filesystem::exists(path, ec)) return out;
+  auto add = [&](std::string message) { out.push_back({"input.json", "", "", std::move(message)}); };
+  std::string err;
+  auto j = content::read_json(path, &err);
+  if (!j) {
+    // read_json names the full path; the fault already names the file.
+    const std::string prefix = path.string() + ": ";
+    add(err.rfind(prefix, 0) == 0 ? err.substr(prefix.size()) : err);
+    return out;
+  }
+  std::vector<std::string> faults;
+  parse_axis_map(*j, &faults);
+  for (auto& f : faults) add(std::move(f));
+  return out;
 }
 
 bool Input::get_key(Key k) const { return Impl::in(impl_->held, k); }

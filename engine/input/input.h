@@ -5,12 +5,14 @@
 // state for the whole frame. Sources: the window (with the renderer), or a
 // scripted timeline for headless runs and tests.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/core/content.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,9 +63,14 @@ struct RawInput {
   std::vector<std::string> controller_names;
 };
 
+class Input;
+
 class InputSource {
  public:
   virtual ~InputSource() = default;
+  /// Called by Input::set_source with the service that will poll this source
+  /// (it outlives the source's polls), e.g. to find UI elements.
+  virtual void attach(Input&) {}
   /// Fills the state for the frame being run: `frame` is World::time().frame_count
   /// (1 in the first frame), `time` World::time().time, seconds.
   virtual void poll(std::uint64_t frame, double time, RawInput& out) = 0;
@@ -80,6 +87,15 @@ class Input : public Service {
 
   void set_source(std::unique_ptr<InputSource> source);
   InputSource* source() const { return source_.get(); }
+
+  /// Where the UI element at an object path ("/Play/HUD/Canvas/Attack") lies
+  /// on the screen now: the centre of its rect in pixels, through the same
+  /// layout the UI's hit test uses; nullopt with `why` set when there is no
+  /// such object or it is not an active UI element. The UI module installs
+  /// the locator when it loads; without one every answer is nullopt.
+  using ElementLocator = std::optional<Vector2> (*)(World& world, std::string_view path, std::string& why);
+  static void set_element_locator(ElementLocator locate);
+  std::optional<Vector2> locate_element(std::string_view path, std::string& why) const;
   /// Loads named axes and buttons (content/input.json format); returns false and
   /// logs on a bad file, keeping the previous configuration.
   bool load_config(const std::string& path);
@@ -128,6 +144,11 @@ class Input : public Service {
   std::unique_ptr<Impl> impl_;
 };
 
+/// The faults of content/input.json as the Input service would read it, for
+/// --check-content: file "input.json", the entry and field in each message.
+/// Empty when the file is fine or missing (a missing map is allowed).
+std::vector<ContentError> check_input_map();
+
 /// Reads a scripted timeline (JSON) for headless runs and tests: a list of
 /// events, or {"events": [...]}. Each event has exactly one of
 ///   "frame": N   the N-th frame the World runs (World::time().frame_count
@@ -147,6 +168,12 @@ class Input : public Service {
 ///                 reads Stationary in frames without an event and is gone the
 ///                 frame after it Ended or was Canceled
 ///   {"frame": 1, "controllers": ["Pad"]}    the connected controllers from then on
+///   {"frame": 9, "click": "/HUD/Canvas/Attack"}  a left-button press at the centre of that
+///                 UI element's rect (where it is in that frame), released the next frame
+///   {"frame": 9, "tap": "/HUD/Canvas/Attack"}    the same with a touch (a free finger id);
+///                 a "tap" naming a path (it starts with '/') taps an element, not a key
+/// An element that is missing or no active UI element in its frame is logged
+/// (with the event's index and the path) and the event is skipped.
 /// "comment" is allowed anywhere. A key pressed at frame N is held from frame
 /// N until its release frame (exclusive). Events due in the same frame apply
 /// in timeline order. The mouse delta of a frame is how far the mouse moved in it.
@@ -168,12 +195,18 @@ class ScriptedInput : public InputSource {
   void mouse(std::uint64_t frame, Vector2 position);
   void scroll(std::uint64_t frame, float steps);
   void controllers(std::uint64_t frame, std::vector<std::string> names);
+  /// A mouse click / a touch tap on the UI element at `path`.
+  void click(std::uint64_t frame, std::string path);
+  void tap_element(std::uint64_t frame, std::string path);
+
+  void attach(Input& input) override { input_ = &input; }
 
   struct Event;
   ~ScriptedInput() override;
 
  private:
   std::vector<Event> events_;
+  Input* input_ = nullptr;  // finds the elements of clicks and taps
   struct State;
   std::unique_ptr<State> state_;
 };

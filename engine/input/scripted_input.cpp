@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/log.h"
+#include "engine/input/axis_map.h"
 #include "engine/input/input.h"
 #include "engine/input/json_fields.h"
 #include "engine/core/content.h"
@@ -13,13 +15,13 @@ namespace engine {
 namespace f = input_fields;
 
 struct ScriptedInput::Event {
-  enum class Kind { press, release, tap, axis, mouse, mouse_move, scroll, touch, controllers };
+  enum class Kind { press, release, tap, axis, mouse, mouse_move, scroll, touch, controllers, click, tap_element };
   bool at_time = false;        // false: at `frame`
   std::uint64_t frame = 1;     // the World's frame_count of the frame it happens in
   double time = 0;             // seconds of World time
   Kind kind = Kind::press;
   Key key = Key::None;
-  std::string name;            // controller axis
+  std::string name;            // controller axis; the element's path of a click or tap
   float value = 0;             // axis value (-1..1), scroll steps
   Vector2 position;            // pixels: mouse position or move, touch position
   bool has_position = false;
@@ -36,6 +38,7 @@ struct ScriptedInput::State {
   Vector2 mouse;
   std::vector<std::pair<std::string, float>> axes;
   std::vector<Touch> touches;
+  std::vector<int> lifting;         // fingers of element taps, ended at the next poll
   std::vector<std::string> controllers;
 };
 
@@ -46,8 +49,11 @@ namespace {
 
 using Event = ScriptedInput::Event;
 
-constexpr std::array<std::string_view, 9> kActions = {"press",      "release", "tap",   "axis",       "mouse",
-                                                      "mouse_move", "scroll",  "touch", "controllers"};
+constexpr std::array<std::string_view, 10> kActions = {"press",      "release", "tap",   "axis",        "mouse",
+                                                       "mouse_move", "scroll",  "touch", "controllers", "click"};
+constexpr std::size_t kMaxPath = 1024;  // bytes of an element's path
+// Finger ids a timeline may use: enough for any hand on any screen.
+constexpr std::uint64_t kMaxFinger = 31;
 // In TouchPhase's order, so a name's index is its phase.
 constexpr std::array<std::string_view, 5> kPhases = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
 
@@ -60,12 +66,13 @@ void read_when(const f::json& e, Event& ev) {
   if (has_frame == has_time) f::fail("needs exactly one of \"frame\" or \"time\"");
   if (has_frame) {
     const auto& v = e["frame"];
-    if (!v.is_number_integer() || v.get<long long>() < 1) f::fail("\"frame\" must be a whole number from 1 (frames count from 1)");
-    ev.frame = v.get<std::uint64_t>();
+    if (!f::whole_in(v, 1, UINT64_MAX, ev.frame))
+      f::fail("\"frame\" must be a whole number from 1 (frames count from 1), not " + f::describe(v));
   } else {
     const auto& v = e["time"];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-      f::fail("\"time\" must be a number of seconds from 0");
+    if (!v.is_number()) f::fail("\"time\" must be a number of seconds from 0, not " + f::describe(v));
+    if (!std::isfinite(v.get<double>()) || v.get<double>() < 0)
+      f::fail("\"time\" must be a number of seconds from 0, not " + text::num(v.get<double>()));
     ev.at_time = true;
     ev.time = v.get<double>();
   }
@@ -92,12 +99,18 @@ Event parse_event(const f::json& e) {
   }
   if (action.empty()) f::fail("has no action (expected one of " + f::joined(kActions) + ")");
   const auto& v = e[action];
-  if (action == "press" || action == "release" || action == "tap") {
+  auto is_path = [](const f::json& p) { return p.is_string() && p.get_ref<const std::string&>().starts_with('/'); };
+  if (action == "click" || (action == "tap" && is_path(v))) {
+    ev.kind = action == "click" ? Event::Kind::click : Event::Kind::tap_element;
+    if (!is_path(v) || v.get_ref<const std::string&>().size() > kMaxPath)
+      f::fail("\"" + action + "\" must be the path of a UI element from the scene root, e.g. \"/HUD/Canvas/Attack\"");
+    ev.name = v.get<std::string>();
+  } else if (action == "press" || action == "release" || action == "tap") {
     ev.kind = action == "press" ? Event::Kind::press : action == "release" ? Event::Kind::release : Event::Kind::tap;
     ev.key = f::key(v, action);
   } else if (action == "axis") {
     ev.kind = Event::Kind::axis;
-    ev.name = f::text(v, "axis");
+    ev.name = f::one_of(v, "axis", "controller axis", kControllerAxes);
     if (!e.contains("value")) f::fail("\"axis\" needs a \"value\"");
     ev.value = f::number_in(e["value"], "value", -1.0f, 1.0f);
   } else if (action == "mouse" || action == "mouse_move") {
@@ -105,18 +118,20 @@ Event parse_event(const f::json& e) {
     ev.position = f::vector2(v, action);
   } else if (action == "scroll") {
     ev.kind = Event::Kind::scroll;
-    ev.value = f::number(v, "scroll");
+    ev.value = f::number_in(v, "scroll", -f::kMaxPixels, f::kMaxPixels);
   } else if (action == "touch") {
     ev.kind = Event::Kind::touch;
-    if (!v.is_number_integer() || v.get<long long>() < 0) f::fail("\"touch\" must be a finger number from 0");
-    ev.finger = v.get<int>();
+    std::uint64_t finger = 0;
+    if (!f::whole_in(v, 0, kMaxFinger, finger))
+      f::fail("\"touch\" must be a finger number from 0 to " + std::to_string(kMaxFinger) + ", not " + f::describe(v));
+    ev.finger = static_cast<int>(finger);
     if (!e.contains("phase")) f::fail("\"touch\" needs a \"phase\"");
-    ev.phase = phase_from(f::one_of(e["phase"], "touch phase", kPhases));
+    ev.phase = phase_from(f::one_of(e["phase"], "phase", "touch phase", kPhases));
     if (e.contains("position")) {
       ev.position = f::vector2(e["position"], "position");
       ev.has_position = true;
     } else if (ev.phase == TouchPhase::Began || ev.phase == TouchPhase::Moved) {
-      f::fail("a \"" + e["phase"].get<std::string>() + "\" touch needs a \"position\"");
+      f::fail("a " + text::quoted(e["phase"].get_ref<const std::string&>()) + " touch needs a \"position\"");
     }
   } else {
     ev.kind = Event::Kind::controllers;
@@ -127,7 +142,7 @@ Event parse_event(const f::json& e) {
   for (auto it = e.begin(); it != e.end(); ++it) {
     const std::string& k = it.key();
     bool ok = k == action || k == "frame" || k == "time" || k == "comment" || f::is_one_of(k, extras);
-    if (!ok) f::fail("unexpected field \"" + k + "\" for \"" + action + "\"");
+    if (!ok) f::fail("unexpected field " + text::quoted(k) + " for \"" + action + "\"");
   }
   return ev;
 }
@@ -181,6 +196,11 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
     t.phase = TouchPhase::Stationary;
     t.delta_position = {};
   }
+  // An element tap lifts its finger one frame after it went down, where it went down.
+  for (int finger : s.lifting)
+    for (auto& t : s.touches)
+      if (t.finger_id == finger) t.phase = TouchPhase::Ended;
+  s.lifting.clear();
   const Vector2 mouse_before = s.mouse;
   float scroll = 0;
 
@@ -201,9 +221,37 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
         break;
       case Event::Kind::axis: set_axis(s.axes, e.name, e.value); break;
       case Event::Kind::mouse: s.mouse = e.position; break;
-      case Event::Kind::mouse_move: s.mouse += e.position; break;
+      case Event::Kind::mouse_move: {
+        // Each move is bounded; so is where many of them lead.
+        auto bound = [](float v) { return std::clamp(v, -f::kMaxPixels, f::kMaxPixels); };
+        s.mouse = {bound(s.mouse.x + e.position.x), bound(s.mouse.y + e.position.y)};
+        break;
+      }
       case Event::Kind::scroll: scroll += e.value; break;
       case Event::Kind::controllers: s.controllers = e.names; break;
+      case Event::Kind::click:
+      case Event::Kind::tap_element: {
+        std::string why = "no Input service to find it";
+        std::optional<Vector2> at = input_ ? input_->locate_element(e.name, why) : std::nullopt;
+        if (!at) {
+          log::error("input timeline: event ", i, ": cannot ", e.kind == Event::Kind::click ? "click " : "tap ",
+                     text::quoted(e.name, 200), ": ", why);
+          break;
+        }
+        if (e.kind == Event::Kind::click) {
+          // The left button goes down over the element now and comes up next frame.
+          s.mouse = *at;
+          if (std::find(s.held.begin(), s.held.end(), Key::Mouse0) == s.held.end()) s.held.push_back(Key::Mouse0);
+          s.tapped.push_back(Key::Mouse0);
+        } else {
+          int finger = 0;
+          while (std::any_of(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger_id == finger; }))
+            ++finger;
+          s.touches.push_back(Touch{finger, *at, {}, TouchPhase::Began});
+          s.lifting.push_back(finger);
+        }
+        break;
+      }
       case Event::Kind::touch: {
         auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger_id == e.finger; });
         if (e.phase == TouchPhase::Began || it == s.touches.end()) {
@@ -266,6 +314,12 @@ void ScriptedInput::scroll(std::uint64_t frame, float steps) {
 }
 void ScriptedInput::controllers(std::uint64_t frame, std::vector<std::string> names) {
   events_.emplace_back(at_frame(frame, Event::Kind::controllers)).names = std::move(names);
+}
+void ScriptedInput::click(std::uint64_t frame, std::string path) {
+  events_.emplace_back(at_frame(frame, Event::Kind::click)).name = std::move(path);
+}
+void ScriptedInput::tap_element(std::uint64_t frame, std::string path) {
+  events_.emplace_back(at_frame(frame, Event::Kind::tap_element)).name = std::move(path);
 }
 
 }  // namespace engine

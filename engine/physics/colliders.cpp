@@ -213,6 +213,12 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
   t.field("use_gravity", &Rigidbody::use_gravity);
   t.field("is_kinematic", &Rigidbody::is_kinematic);
   t.field("constraints", &Rigidbody::constraints);
+  t.dump([](const Rigidbody& b, json& out) {
+    Vector3 v = b.velocity(), w = b.angular_velocity();
+    out["velocity"] = json::array({v.x, v.y, v.z});          // units per second
+    out["angular_velocity"] = json::array({w.x, w.y, w.z});  // radians per second
+    out["kinematic"] = b.is_kinematic;
+  });
 }
 
 }  // namespace engine

@@ -218,6 +218,7 @@ bool Prefs::flush() {
   }
   last_error_.clear();
   dirty_ = false;
+  log::info("preferences saved: ", file_.string());
   return true;
 }
 

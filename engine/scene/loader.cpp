@@ -8,13 +8,6 @@
 
 namespace engine {
 
-std::string ContentError::to_string() const {
-  std::string s = file;
-  if (!object_path.empty()) s += ": " + object_path;
-  if (!field.empty()) s += ": " + field;
-  return s + ": " + message;
-}
-
 // One file being built (a scene, or one template instance): relative link
 // paths resolve from its root.
 class Loader::FileContext : public LoadContext {
@@ -369,50 +362,6 @@ void Loader::discard() {
     if (HandleTable::resolve(o->handle())) world_.destroy_immediate(*o);
   created_.clear();
   scene_roots_.clear();
-}
-
-// --- dump ------------------------------------------------------------------------------
-
-json dump_world(World& world) {
-  json objects = json::array();
-  for (GameObject* o : world.all_objects()) {
-    json j;
-    j["path"] = object_path(*o);
-    j["name"] = o->name();
-    j["tag"] = o->tag();
-    j["layer"] = o->layer();
-    j["active_self"] = o->active_self();
-    j["active"] = o->active_in_hierarchy();
-    Vector3 p = o->transform().position();
-    j["position"] = json::array({p.x, p.y, p.z});
-    Vector3 e = o->transform().euler_angles();
-    j["rotation"] = json::array({e.x, e.y, e.z});
-    json comps = json::array();
-    for (auto& c : o->components()) {
-      json cj;
-      cj["type"] = c->type_info() ? c->type_info()->name : std::string("(unregistered)");
-      cj["enabled"] = c->enabled();
-      if (const TypeInfo* t = c->type_info()) {
-        json fields = json::object();
-        for (auto& f : t->fields) {
-          try {
-            fields[f.name] = f.write(*c);
-          } catch (const std::exception&) {
-            fields[f.name] = nullptr;
-          }
-        }
-        cj["fields"] = std::move(fields);
-      }
-      comps.push_back(std::move(cj));
-    }
-    j["components"] = std::move(comps);
-    objects.push_back(std::move(j));
-  }
-  json out;
-  out["frame"] = world.time().frame_count;
-  out["time"] = world.time().time;
-  out["objects"] = std::move(objects);
-  return out;
 }
 
 std::vector<ContentError> check_all_content(World& world) {

@@ -60,10 +60,6 @@ class Loader {
   std::map<const void*, int> claims_;
 };
 
-/// Writes every live object with its path, tag, active flag, world position
-/// and the registered fields of its components.
-json dump_world(World& world);
-
 /// Loads every scene and template and resolves every link; returns the faults.
 std::vector<ContentError> check_all_content(World& world);
 

@@ -123,6 +123,7 @@ bool SceneManager::apply_load(const std::string& name, std::vector<ContentError>
   active_ = {handle, name, true};
   world_.time().time_since_scene_load = 0;
   world_.run_creation(loader.created());
+  log::info("scene loaded: ", name, " (handle ", handle, ")");
   std::vector<Sub> subs = subs_;
   for (auto& s : subs) {
     if (s.changed) s.changed(old, active_);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/content.h"
 #include "engine/core/world.h"
 #include "engine/core/registry.h"
 
@@ -36,15 +37,6 @@ class AsyncLoad {
   bool done_ = false;
   bool failed_ = false;
   int frames_left_ = 0;
-};
-
-/// A fault found while loading content: file, object path, field, message.
-struct ContentError {
-  std::string file;
-  std::string object_path;
-  std::string field;
-  std::string message;
-  std::string to_string() const;
 };
 
 class SceneManager : public Service {

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include "engine/input/input.h"
+#include "engine/core/registry.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/widgets.h"
 
@@ -63,6 +64,33 @@ struct HitWalk {
     for (Transform* child : o.transform().children()) walk(child->game_object(), rect, sort);
   }
 };
+
+// Where a timeline's click or tap on an element lands: the centre of the
+// element's rect as the layout places it now (UIRect::screen_rect walks the
+// same anchors and canvas scale as the hit test). What the press reaches
+// there is up to the hit test, as for a player's press.
+std::optional<Vector2> locate_element(World& world, std::string_view path, std::string& why) {
+  GameObject* o = find_object_at(world, path);
+  if (!o) {
+    why = "no object at this path";
+    return std::nullopt;
+  }
+  if (!o->active_in_hierarchy()) {
+    why = "the object is not active";
+    return std::nullopt;
+  }
+  const UIRect* r = o->get_component<UIRect>();
+  if (!r || !o->get_component_in_parent<Canvas>()) {
+    why = "the object is not a UI element (no UIRect under a Canvas)";
+    return std::nullopt;
+  }
+  return r->screen_rect().center();
+}
+
+const bool kLocator = [] {
+  Input::set_element_locator(&locate_element);
+  return true;
+}();
 
 }  // namespace
 

@@ -26,6 +26,10 @@ void DamageController::reflect(engine::TypeBuilder<DamageController>& t) {
   t.method("GiveDamage", static_cast<void (DamageController::*)(float)>(&DamageController::GiveDamage));
   t.method("Eat", &DamageController::Eat);
   t.method("IncreaseHealth", &DamageController::IncreaseHealth);
+  t.dump([](const DamageController& d, engine::json& out) {
+    out["eating"] = d.eating;
+    out["eat_requested"] = d.eatRequested;
+  });
 }
 
 float DamageController::scene_time() const { return static_cast<float>(world().time().time); }

@@ -1,19 +1,12 @@
 #include "game/play/meat_handler.h"
 
 #include "engine/core/world.h"
+#include "engine/scene/mesh_renderer.h"
 
 namespace talonfell {
 
-namespace {
-
-// The renderer is found by its registered type name, so the play scene does
-// not depend on the render module's headers.
-constexpr std::string_view kRendererType = "MeshRenderer";
-
-}  // namespace
-
 bool MeatHandler::is_shown(const engine::GameObject& meat) {
-  if (const engine::Component* renderer = meat.get_component(kRendererType)) return renderer->enabled();
+  if (const auto* renderer = meat.get_component<engine::MeshRenderer>()) return renderer->enabled();
   const auto* handler = meat.get_component<MeatHandler>();
   return !handler || handler->revealed();
 }
@@ -27,7 +20,7 @@ void MeatHandler::on_enable() {
 engine::Routine MeatHandler::reveal() {
   co_await engine::wait_seconds(kRevealDelay);
   revealed_ = true;
-  if (engine::Component* renderer = game_object().get_component(kRendererType)) renderer->set_enabled(true);
+  if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) renderer->set_enabled(true);
 }
 
 }  // namespace talonfell

@@ -12,6 +12,11 @@ namespace talonfell {
 void ScoreController::reflect(engine::TypeBuilder<ScoreController>& t) {
   t.field("ScoreText", &ScoreController::ScoreText);
   t.method("UpdateScore", static_cast<void (ScoreController::*)(int)>(&ScoreController::UpdateScore));
+  // The shared score and best score are no fields of one controller: the dump writes them beside.
+  t.dump([](const ScoreController&, engine::json& out) {
+    out["Score"] = Score;
+    out["HighScore"] = HighScore;
+  });
 }
 
 void ScoreController::awake() { HighScore = world().prefs().get_int("HighScore", 0); }

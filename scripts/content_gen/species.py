@@ -20,9 +20,8 @@ ANCHORS = {
 
 AI_BAR = "PlayAIBar"  # the bar kit's template for an animal's own bar
 MEAT = "MeatRibs"
-# The mesh renderer the meat shows itself with; no such component type is
-# registered yet, so the meat carries none until the renderer exists.
-MEAT_RENDERER = None  # e.g. {"type": "MeshRenderer", "enabled": False}
+# The renderer the meat shows itself with, switched off until MeatHandler reveals it.
+MEAT_RENDERER = {"type": "MeshRenderer", "mesh": "MeatRibs", "enabled": False}
 
 
 def children(size):
@@ -98,9 +97,7 @@ def generic_controller(word):
 
 
 def meat():
-    components = [{"type": "MeatHandler"}]
-    if MEAT_RENDERER:
-        components.append(MEAT_RENDERER)
+    components = [{"type": "MeatHandler"}, MEAT_RENDERER]
     return {
         "comment": comment("meat dropped by a dead animal; MeatHandler shows it 60 s after it appears."),
         "root": {"name": MEAT, "tag": "Meat", "components": components},

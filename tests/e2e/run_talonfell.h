@@ -92,6 +92,19 @@ inline RunResult run_talonfell(std::vector<std::string> args, const std::filesys
   return r;
 }
 
+/// A content folder at `dir`/content that links every entry of the real one
+/// except the top-level file `file`, which holds `text` instead (e.g. a
+/// broken input.json).
+inline std::filesystem::path content_with(const ScratchDir& dir, const std::string& file, const std::string& text) {
+  namespace fs = std::filesystem;
+  const fs::path real = TALONFELL_CONTENT_DIR, copy = dir / "content";
+  fs::create_directories(copy);
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != file) fs::create_symlink(entry.path(), copy / entry.path().filename());
+  std::ofstream(copy / file) << text;
+  return copy;
+}
+
 /// The dumped object at `path` ("/HUD/Attack"), or null.
 inline const nlohmann::json* find_object(const nlohmann::json& dump, const std::string& path) {
   if (!dump.contains("objects")) return nullptr;

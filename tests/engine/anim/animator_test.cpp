@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/content.h"
+#include "engine/scene/dump.h"
 
 namespace engine {
 namespace {
@@ -179,6 +180,55 @@ TEST(AnimatorParameters, AnimatorWithoutControllerAnswersEmpty) {
   EXPECT_FALSE(anim.is_in_transition(0));
   EXPECT_EQ(anim.parameter_count(), 0);
   EXPECT_EQ(log.count_containing("no controller"), 1);
+}
+
+TEST(AnimatorDump, WritesTheStateTheTransitionAndEveryParameterByName) {
+  Scene s;
+  s.anim.set_integer("State", 1);
+  s.anim.set_float("Turn", -0.25f);
+  s.frames(4);  // Stand -> Walk has run 4 frames of its 0.25 s
+  s.anim.set_trigger("Hit");  // set while the transition runs: nothing takes it
+  json run = dump_object(s.rex)["components"][0]["runtime"];
+  EXPECT_EQ(run["state"], "Rex|Stand");
+  EXPECT_NEAR(run["normalized_time"].get<double>(), 4 * kFrame, 1e-6);
+  EXPECT_EQ(run["next_state"], "Rex|Walk");
+  EXPECT_NEAR(run["transition"].get<double>(), 4 * kFrame / 0.25, 1e-5);
+  const json& p = run["parameters"];
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_TRUE(p["State"].is_number_integer());
+  EXPECT_EQ(p["State"], 1);
+  EXPECT_TRUE(p["Turn"].is_number_float());
+  EXPECT_FLOAT_EQ(p["Turn"].get<float>(), -0.25f);
+  EXPECT_EQ(p["Growl"], false);
+  EXPECT_EQ(p["Hit"], true);
+  EXPECT_FALSE(run.contains("layers"));  // one layer
+
+  s.frames(12);  // the transition is over
+  run = dump_object(s.rex)["components"][0]["runtime"];
+  EXPECT_EQ(run["state"], "Rex|Walk");
+  EXPECT_TRUE(run["next_state"].is_null());
+  EXPECT_EQ(run["transition"], 0.0);
+
+  // Without a controller: no state, no parameters.
+  World world;
+  GameObject& bare = world.create_object("bare");
+  bare.add_component<Animator>();
+  EXPECT_EQ(dump_object(bare)["components"][0]["runtime"], (json{{"state", nullptr}, {"parameters", json::object()}}));
+}
+
+TEST(AnimatorDump, TheTraceCarriesTheStateAndABoundedSetOfParameters) {
+  json many = biped();
+  for (int i = 0; i < 40; ++i) many["parameters"].push_back({{"name", "P" + std::to_string(i)}, {"type", "int"}});
+  Scene s(many);
+  s.anim.set_integer("State", 1);
+  FrameTrace trace({"/Rex rig"});
+  s.frames(2);
+  json a = trace.line(s.world)["objects"][0]["animator"];
+  EXPECT_EQ(a["state"], "Rex|Stand");
+  EXPECT_EQ(a["next_state"], "Rex|Walk");
+  EXPECT_NEAR(a["transition"].get<double>(), 2 * kFrame / 0.25, 1e-5);
+  ASSERT_EQ(a["parameters"].size(), FrameTrace::kMaxParameters);
+  EXPECT_EQ(a["more_parameters"], 44 - FrameTrace::kMaxParameters);
 }
 
 // --- transitions and time ---------------------------------------------------------------

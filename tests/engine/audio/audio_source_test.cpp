@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/content.h"
+#include "engine/scene/dump.h"
 
 namespace engine {
 namespace {
@@ -125,6 +126,26 @@ TEST(AudioSource, DisabledSourceFallsSilent) {
   s.source.set_enabled(true);
   s.frames(1);
   EXPECT_FALSE(s.source.is_playing());  // nothing resumes; play_on_awake has no clip to start
+}
+
+TEST(AudioSource, RecordKeepsCountsPerClipAndOnlyTheLastSounds) {
+  Scene s;
+  for (int i = 0; i < 40; ++i) {
+    s.source.pitch = 1.0f + static_cast<float>(i) / 100.0f;  // tells the sounds apart
+    s.source.play_one_shot(i % 4 == 0 ? kHalf : kSecond);
+  }
+  // 40 sounds: every one counted, the last 16 kept in order.
+  EXPECT_EQ(s.source.play_count("_test_half"), 10u);
+  EXPECT_EQ(s.source.play_count("_test_second"), 30u);
+  EXPECT_EQ(s.source.play_count("_test_nothing"), 0u);
+  ASSERT_EQ(s.source.played().size(), AudioSource::kRecentPlays);
+  EXPECT_FLOAT_EQ(s.source.played().front().pitch, 1.24f);
+  EXPECT_FLOAT_EQ(s.source.played().back().pitch, 1.39f);
+  EXPECT_EQ(dump_object(s.source.game_object())["components"][0]["runtime"]["plays"],
+            (nlohmann::json{{"_test_half", 10}, {"_test_second", 30}}));
+  s.source.clear_played();
+  EXPECT_TRUE(s.source.played().empty());
+  EXPECT_TRUE(s.source.play_counts().empty());
 }
 
 TEST(AudioClips, CatalogueSkipsBadEntriesAndFeedsTheAssetCheck) {

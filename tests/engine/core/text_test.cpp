@@ -35,5 +35,12 @@ TEST(PrintableText, IsBoundedAndCutBetweenCharacters) {
   EXPECT_TRUE(text::utf8_valid(text::printable("\xff\xff\xff", 2)));
 }
 
+// Names quoted in error messages are the same safe text, in quotes, with a
+// shorter default bound.
+TEST(PrintableText, QuotedNamesAreSafeAndShort) {
+  EXPECT_EQ(text::quoted("W\nX"), "\"W\\nX\"");
+  EXPECT_EQ(text::quoted(std::string(60, 'a')), "\"" + std::string(48, 'a') + "\u2026(12 more bytes)\"");
+}
+
 }  // namespace
 }  // namespace engine

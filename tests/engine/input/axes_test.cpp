@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/log.h"
+#include "tests/engine/temp_content.h"
 #include "tests/engine/input/input_rig.h"
 
 namespace engine {
@@ -11,6 +15,7 @@ namespace {
 
 using testing_input::InputRig;
 using testing_input::kFrame;
+using testing_input::nested;
 
 constexpr const char* kMap = R"({"axes": [
   {"name": "Horizontal", "type": "keys", "negative": "A", "positive": "D", "sensitivity": 3, "gravity": 2},
@@ -181,6 +186,77 @@ TEST(InputMap, FaultsAreNamedAndKeepThePreviousMap) {
   EXPECT_FALSE(rig.input.has_axis("Ok"));
 }
 
+/// One bad entry of an input map and the message it must produce.
+struct BadEntry {
+  const char* what;
+  std::function<nlohmann::json()> entry;
+  const char* fault;
+};
+void PrintTo(const BadEntry& c, std::ostream* os) { *os << c.what; }
+
+class InputMapFaults : public ::testing::TestWithParam<BadEntry> {};
+
+// Values a player's hand-edited map may hold: each refused naming the entry
+// and the field, in a short message whatever the value.
+TEST_P(InputMapFaults, AreRefusedNamingTheEntryAndTheField) {
+  // Moved into place: a copy of a deeply nested value would recurse.
+  nlohmann::json axes = nlohmann::json::array();
+  axes.push_back({{"name", "Ok"}, {"type", "keys"}, {"positive", "W"}});
+  axes.push_back(GetParam().entry());
+  nlohmann::json map = nlohmann::json::object();
+  map["axes"] = std::move(axes);
+  InputRig rig;
+  std::string err;
+  EXPECT_FALSE(rig.input.load_config_json(map, &err));
+  EXPECT_NE(err.find(GetParam().fault), std::string::npos) << err.substr(0, 300);
+  EXPECT_LT(err.size(), 300u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadValues, InputMapFaults,
+    ::testing::Values(
+        BadEntry{"type nested 10000 deep", [] { return nlohmann::json{{"name", "Run"}, {"type", nested(10000)}}; },
+                 "axis entry 1 (\"Run\"): \"type\" must be one of keys, mouse, controller, not an array"},
+        BadEntry{"axis nested 10000 deep",
+                 [] { return nlohmann::json{{"name", "Look"}, {"type", "mouse"}, {"axis", nested(10000)}}; },
+                 "axis entry 1 (\"Look\"): \"axis\" must be one of X, Y, ScrollWheel, not an array"},
+        BadEntry{"key nested 10000 deep",
+                 [] { return nlohmann::json{{"name", "Run"}, {"type", "keys"}, {"positive", {"W", nested(10000)}}}; },
+                 "axis entry 1 (\"Run\"): \"positive\" must be a key name, not an array"},
+        BadEntry{"unknown controller axis", [] { return nlohmann::json{{"name", "Stick"}, {"type", "controller"}, {"axis", "13th"}}; },
+                 "axis entry 1 (\"Stick\"): unknown controller axis \"13th\" in \"axis\""},
+        BadEntry{"long name, bad type",
+                 [] { return nlohmann::json{{"name", std::string(100000, 'N')}, {"type", "wheel"}}; },
+                 "axis entry 1 (\"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\u2026(99952 more bytes)\"): unknown axis type \"wheel\" in \"type\""},
+        BadEntry{"long key name",
+                 [] { return nlohmann::json{{"name", "Run"}, {"type", "keys"}, {"negative", std::string(100000, 'K')}}; },
+                 "unknown key \"KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK\u2026(99952 more bytes)\" in \"negative\""},
+        BadEntry{"sensitivity past a float",
+                 [] { return nlohmann::json{{"name", "Run"}, {"type", "keys"}, {"positive", "W"}, {"sensitivity", 1e39}}; },
+                 "axis entry 1 (\"Run\"): \"sensitivity\" must be a finite number"},
+        BadEntry{"gravity not a number",
+                 [] { return nlohmann::json{{"name", "Run"}, {"type", "keys"}, {"positive", "W"}, {"gravity", NAN}}; },
+                 "axis entry 1 (\"Run\"): \"gravity\" must be a finite number"},
+        BadEntry{"dead infinite",
+                 [] { return nlohmann::json{{"name", "Run"}, {"type", "keys"}, {"positive", "W"}, {"dead", -INFINITY}}; },
+                 "axis entry 1 (\"Run\"): \"dead\" must be a finite number"}),
+    [](const ::testing::TestParamInfo<BadEntry>& i) {
+      std::string n;
+      for (char c : std::string(i.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return n;
+    });
+
+TEST(InputMap, WarningsAreBounded) {
+  nlohmann::json entry = {{"name", "Jump"}, {"type", "keys"}, {"positive", "Space"}};
+  for (int i = 0; i < 100; ++i) entry["extra" + std::to_string(i)] = i;
+  ScopedLogCapture log;
+  InputRig rig;
+  EXPECT_TRUE(rig.input.load_config_json({{"axes", {entry}}}));
+  EXPECT_EQ(log.count_containing("unknown field \"extra"), 16);
+  EXPECT_EQ(log.count_containing("84 more warnings like these"), 1);
+  EXPECT_TRUE(rig.input.has_axis("Jump"));
+}
+
 TEST(InputMap, UnknownFieldsWarnAndTheMapStillLoads) {
   ScopedLogCapture log;
   InputRig rig{R"({"axes": [{"name": "Jump", "type": "keys", "positive": "Space", "sensitivty": 3}]})"};
@@ -202,6 +278,43 @@ TEST(InputMap, LoadConfigLogsABadFileAndKeepsTheMap) {
   EXPECT_EQ(log.count_containing("malformed JSON"), 1);
   EXPECT_EQ(log.count_containing("cannot open"), 1);
   EXPECT_TRUE(rig.input.has_axis("Horizontal"));
+}
+
+TEST(InputMap, DeepFileIsRefusedBeforeItIsParsed) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "tf_input_map_deep";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "deep.json") << R"({"axes": [{"name": "Run", "type": )" << std::string(100000, '[')
+                                   << std::string(100000, ']') << "}]}";
+  InputRig rig{kMap};
+  ScopedLogCapture log;
+  EXPECT_FALSE(rig.input.load_config((dir / "deep.json").string()));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("deep.json: nested deeper than 64 levels at line 1, column 96"), std::string::npos)
+      << log.lines()[0];
+  EXPECT_LT(log.lines()[0].size(), 300u);
+  EXPECT_TRUE(rig.input.has_axis("Horizontal"));
+}
+
+// --check-content reads the content folder's map and reports every bad entry.
+TEST(InputMap, CheckReportsEveryFaultOfTheContentMap) {
+  test::TempContent content;
+  EXPECT_TRUE(check_input_map().empty());  // no map: nothing to report
+  content.write("input.json", R"({"axes": [
+      {"name": "A", "type": "keys", "positive": "Shiftt"},
+      {"name": "B", "type": "keys", "positive": "W"},
+      {"name": "C", "type": "controller", "axis": "Q"}]})");
+  std::vector<std::string> faults;
+  for (const ContentError& e : check_input_map()) faults.push_back(e.to_string());
+  EXPECT_EQ(faults, (std::vector<std::string>{
+                        R"(input.json: axis entry 0 ("A"): unknown key "Shiftt" in "positive")",
+                        R"(input.json: axis entry 2 ("C"): unknown controller axis "Q" in "axis" (known: X, Y, 3rd, 4th, 5th, 6th, 7th, 8th, 9th, 10th, 11th, 12th))"}));
+  content.write("input.json", std::string(70, '[') + std::string(70, ']'));
+  faults.clear();
+  for (const ContentError& e : check_input_map()) faults.push_back(e.to_string());
+  EXPECT_EQ(faults, std::vector<std::string>{"input.json: nested deeper than 64 levels at line 1, column 65"});
+  content.write("input.json", R"({"axes": [)");
+  ASSERT_EQ(check_input_map().size(), 1u);
+  EXPECT_NE(check_input_map()[0].to_string().find("input.json: malformed JSON"), std::string::npos);
 }
 
 }  // namespace

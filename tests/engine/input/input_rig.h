@@ -34,4 +34,16 @@ struct InputRig {
   }
 };
 
+/// An array nested `levels` deep, built without recursion (as a bad file's
+/// value would arrive).
+inline nlohmann::json nested(int levels) {
+  nlohmann::json inner = nlohmann::json::array();
+  for (int i = 1; i < levels; ++i) {
+    nlohmann::json outer = nlohmann::json::array();
+    outer.push_back(std::move(inner));
+    inner = std::move(outer);
+  }
+  return inner;
+}
+
 }  // namespace engine::testing_input

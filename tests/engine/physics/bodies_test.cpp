@@ -2,6 +2,7 @@
 // joining and leaving a body, and repeatability.
 #include <cmath>
 
+#include "engine/scene/dump.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace physics_test {
@@ -26,6 +27,26 @@ TEST_F(FreeBody, GravityOnFallsOffHoldsItsSpeed) {
   frames(25);
   EXPECT_NEAR(rb.velocity().y, v, 1e-4f);
   EXPECT_NEAR(crate.transform().position().y, y + v * 25 * kStep, 1e-3f);
+}
+
+TEST_F(FreeBody, DumpWritesTheVelocitiesAndWhetherTheBodyIsKinematic) {
+  rb.add_torque({0, 2, 0}, ForceMode::velocity_change);
+  frames(5);
+  const Vector3 v = rb.velocity(), w = rb.angular_velocity();
+  ASSERT_LT(v.y, 0.0f);
+  ASSERT_GT(std::fabs(w.y), 0.0f);
+  auto runtime = [&] {
+    const json dump = dump_object(crate);
+    for (const json& c : dump["components"])
+      if (c["type"] == "Rigidbody") return c["runtime"];
+    return json();
+  };
+  json r = runtime();
+  EXPECT_EQ(r["velocity"], json::array({v.x, v.y, v.z}));
+  EXPECT_EQ(r["angular_velocity"], json::array({w.x, w.y, w.z}));
+  EXPECT_EQ(r["kinematic"], false);
+  rb.is_kinematic = true;
+  EXPECT_EQ(runtime()["kinematic"], true);
 }
 
 TEST_F(FreeBody, GravityOffFromTheStartStaysPut) {

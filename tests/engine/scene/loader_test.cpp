@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/content.h"
+#include "engine/scene/dump.h"
 #include "engine/scene/loader.h"
 #include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -78,6 +80,122 @@ TEST_P(MouseDispatch, AReleaseAwayFromThePressedElementIsNoClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MouseAsTouch, MouseDispatch, ::testing::Bool());
+
+// --- clicks and taps by object path -----------------------------------------------------
+
+/// A timeline click (a mouse, handed on as finger 0 or not) or tap (a touch)
+/// on an element named by its path.
+struct PathPress {
+  const char* name;
+  bool tap;
+  bool mouse_as_touch;
+  std::string id;  // the pointer id the element hears
+};
+void PrintTo(const PathPress& p, std::ostream* os) { *os << p.name; }
+
+class PathDispatch : public Dispatch, public ::testing::WithParamInterface<PathPress> {
+ protected:
+  ScriptedInput& press(std::uint64_t frame, const std::string& path) {
+    ScriptedInput& s = script();
+    world.service<Input>().simulate_mouse_with_touches = GetParam().mouse_as_touch;
+    add(s, frame, path);
+    return s;
+  }
+  void add(ScriptedInput& s, std::uint64_t frame, const std::string& path) {
+    if (GetParam().tap) s.tap_element(frame, path);
+    else s.click(frame, path);
+  }
+  int clicks() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "attack clicked")); }
+};
+
+TEST_P(PathDispatch, PressesAndReleasesAtTheElementsCentre) {
+  const std::string& id = GetParam().id;
+  press(2, "/HUD/Attack");
+  frames(2);
+  EXPECT_THAT(calls, ElementsAre("attack:down " + id));
+  frames(1);
+  EXPECT_THAT(calls, ElementsAre("attack:down " + id, "attack:up " + id, "attack clicked", "attack:click " + id));
+  frames(3);
+  EXPECT_EQ(clicks(), 1);
+}
+
+// The rect is read in the frame of the event, through the canvas's scale
+// and the element's anchors: wherever the layout has put it then.
+TEST_P(PathDispatch, FindsTheElementWhereTheLayoutPutsItInThatFrame) {
+  Canvas& small = canvas("Menu", 1);
+  small.reference_resolution = {640, 360};  // 2 screen pixels per layout pixel
+  GameObject& panel = element(small.game_object(), "Panel", {0, 0}, {0, 0});
+  UIRect& pr = *panel.get_component<UIRect>();
+  pr.anchor_min = {0.5f, 0.5f};
+  pr.anchor_max = {1, 1};  // the top right quarter of the screen
+  GameObject& play = element(panel, "Play", {0, 0}, {40, 20});
+  int played = 0;
+  play.add_component<Button>().on_click.add_listener([&] { ++played; });
+  press(3, "/Menu/Panel/Play");
+  frames(1);
+  // Moved after the script was written: the click still finds it.
+  play.get_component<UIRect>()->anchored_position = {100, 50};  // 200 x 100 screen pixels in
+  frames(3);
+  EXPECT_EQ(played, 1);
+  EXPECT_EQ(play.get_component<UIRect>()->screen_rect().center(), Vector2(640 + 200 + 40, 360 + 100 + 20));
+}
+
+// The press goes through the hit test: an element drawn over the target takes it.
+TEST_P(PathDispatch, ReachesWhatAPlayersPressThereWouldReach) {
+  GameObject& cover = element(*world.find("HUD"), "Cover", {0, 0}, {100, 100});
+  probe(cover, "cover");
+  cover.add_component<Button>();
+  press(2, "/HUD/Attack");
+  frames(3);
+  const std::string& id = GetParam().id;
+  EXPECT_THAT(calls, ElementsAre("cover:down " + id, "cover:up " + id, "cover:click " + id));
+  EXPECT_EQ(clicks(), 0);
+}
+
+TEST_P(PathDispatch, AMissingOrNonUiElementIsLoggedWithTheEventAndTheRunGoesOn) {
+  world.create_object("World");
+  GameObject& hidden = element(*world.find("HUD"), "Hidden", {600, 0}, {50, 50});
+  hidden.set_active(false);
+  ScopedLogCapture log;
+  ScriptedInput& s = press(1, "/HUD/Nope");
+  add(s, 1, "/World");
+  add(s, 2, "/HUD");  // the canvas itself carries no UIRect
+  add(s, 2, "/HUD/Hidden");
+  add(s, 3, "/HUD/Attack");
+  frames(5);
+  const std::string verb = GetParam().tap ? "tap " : "click ";
+  EXPECT_EQ(log.count("input timeline: event 0: cannot " + verb + "\"/HUD/Nope\": no object at this path"), 1);
+  EXPECT_EQ(log.count("input timeline: event 1: cannot " + verb +
+                      "\"/World\": the object is not a UI element (no UIRect under a Canvas)"),
+            1);
+  EXPECT_EQ(log.count_containing("event 2: cannot " + verb + "\"/HUD\": the object is not a UI element"), 1);
+  EXPECT_EQ(log.count("input timeline: event 3: cannot " + verb + "\"/HUD/Hidden\": the object is not active"), 1);
+  EXPECT_EQ(log.lines().size(), 4u);
+  EXPECT_EQ(clicks(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, PathDispatch,
+                         ::testing::Values(PathPress{"Click", false, false, "-1"},
+                                           PathPress{"ClickAsTouch", false, true, "0"},
+                                           PathPress{"Tap", true, true, "0"}),
+                         [](const ::testing::TestParamInfo<PathPress>& i) { return std::string(i.param.name); });
+
+TEST_F(Dispatch, ATapTakesAFreeFingerAndLiftsItTheNextFrame) {
+  ScriptedInput& s = script();
+  s.touch(1, 0, TouchPhase::Began, {900, 600});  // finger 0 is held elsewhere
+  s.tap_element(2, "/HUD/Attack");
+  frames(2);
+  Input& in = world.service<Input>();
+  ASSERT_EQ(in.touch_count(), 2);
+  EXPECT_EQ(in.get_touch(1).finger_id, 1);
+  EXPECT_EQ(in.get_touch(1).phase, TouchPhase::Began);
+  EXPECT_EQ(in.get_touch(1).position, Vector2(50, 50));
+  frames(1);
+  EXPECT_EQ(in.get_touch(1).phase, TouchPhase::Ended);
+  frames(1);
+  EXPECT_EQ(in.touch_count(), 1);
+  EXPECT_THAT(calls, ElementsAre("attack:down 1", "attack:up 1", "attack clicked", "attack:click 1"));
+}
 
 TEST_F(Dispatch, TouchesFlipTogglesAndACancelledTouchDoesNot) {
   Toggle& t = other->add_component<Toggle>();

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/host_bridge.h"
+#include "engine/scene/dump.h"
 #include "engine/ui/widgets.h"
 #include "game/play/damage_controller.h"
 #include "game/play/score_controller.h"
@@ -339,6 +340,27 @@ TEST(Score, StoresEveryChangeAndTheHighScoreOnlyWhenStrictlyGreater) {
     EXPECT_EQ(p.w.world.prefs().get_int("Score"), c.score_before + c.amount);
     EXPECT_EQ(label.text(), std::to_string(c.score_before + c.amount));
   }
+}
+
+/// The runtime object the dump writes for the rig's component of `type`.
+engine::json runtime_of(const engine::GameObject& o, const char* type) {
+  const engine::json dump = engine::dump_object(o);
+  for (const engine::json& c : dump["components"])
+    if (c["type"] == type) return c.value("runtime", engine::json());
+  return nullptr;
+}
+
+TEST(Dump, ShowsTheSharedScoresAndTheEatingState) {
+  Player p(500, 40);
+  p.create();
+  p.damage->Eat();  // 5 points, and the request waits for the eating animation
+  EXPECT_EQ(runtime_of(*p.rig, "ScoreController"), (engine::json{{"Score", 5}, {"HighScore", 40}}));
+  EXPECT_EQ(runtime_of(*p.rig, "DamageController"), (engine::json{{"eating", false}, {"eat_requested", true}}));
+  p.state(1);
+  p.w.frames(2);
+  EXPECT_EQ(runtime_of(*p.rig, "DamageController"), (engine::json{{"eating", true}, {"eat_requested", false}}));
+  p.score->UpdateScore(50);
+  EXPECT_EQ(runtime_of(*p.rig, "ScoreController"), (engine::json{{"Score", 55}, {"HighScore", 55}}));
 }
 
 TEST(Score, OutlivesTheSceneAndKeepsCountingWithoutAText) {

@@ -4,6 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/dump.h"
+#include "engine/scene/mesh_renderer.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/widgets.h"
 #include "game/play/eat_controller.h"
 #include "game/play/energy_controller.h"
@@ -143,15 +146,7 @@ TEST(Refills, SleepRisesEveryFrameWhileSleeping) {
 
 // --- the eat and drink buttons ---------------------------------------------------------------
 
-/// The test build's stand-in for the renderer the meat switches on.
-class TestMeshRenderer : public engine::Component {};
-
-engine::Component& add_renderer(engine::GameObject& o) {
-  auto& reg = engine::Registry::instance();
-  if (!reg.find("MeshRenderer"))
-    reg.add("MeshRenderer", [](engine::TypeInfo& i) { engine::detail::build_type_info<TestMeshRenderer>(i); });
-  return *o.add_component("MeshRenderer");
-}
+engine::Component& add_renderer(engine::GameObject& o) { return o.add_component<engine::MeshRenderer>(); }
 
 struct Buttons {
   Buttons() {
@@ -324,6 +319,30 @@ TEST(Meat, ShowsItselfSixtySecondsAfterItIsCreated) {
   EXPECT_TRUE(MeatHandler::is_shown(meat));
   b.w.frame(kFrame);
   EXPECT_TRUE(b.eat_shown());
+}
+
+// The shipped meat: its renderer is off at first and MeatHandler switches it
+// on after 60 s; the dump says so.
+TEST(Meat, TheShippedMeatShowsItsRendererAfterSixtySeconds) {
+  PlayWorld w;
+  engine::GameObject* meat = w.world.scenes().instantiate({"MeatRibs"});
+  ASSERT_NE(meat, nullptr);
+  auto* renderer = meat->get_component<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  auto shown = [&] {
+    const engine::json dump = engine::dump_object(*meat);
+    for (const engine::json& c : dump["components"])
+      if (c["type"] == "MeshRenderer") return c["runtime"]["shown"].get<bool>();
+    return false;
+  };
+  EXPECT_FALSE(renderer->enabled());
+  EXPECT_FALSE(shown());
+  w.frames(59, 1.0f);
+  EXPECT_FALSE(MeatHandler::is_shown(*meat));
+  w.frame(1.0f);
+  EXPECT_TRUE(renderer->enabled());
+  EXPECT_TRUE(MeatHandler::is_shown(*meat));
+  EXPECT_TRUE(shown());
 }
 
 }  // namespace
