@@ -54,6 +54,14 @@ void Transform::set_parent(Transform* parent, bool keep_world_pose) {
                  parent->path(), "\"");
     return;
   }
+  // Objects being torn down keep their place: the batch is fixed when
+  // destruction starts, so a dying child moved out would be freed under its
+  // new parent, and a live object moved in would keep a freed parent.
+  if (owner_->being_freed_ || (parent && parent->owner_->being_freed_)) {
+    log::warning("set_parent refused: \"", owner_->being_freed_ ? path() : parent->path(),
+                 "\" is being destroyed");
+    return;
+  }
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossy_scale();
@@ -99,13 +107,84 @@ void Transform::set_sibling_index(int index) {
 void Transform::mark_moved() {
   static std::uint64_t counter = 0;
   version_ = ++counter;
+  invalidate_world();
 }
 
-std::uint64_t Transform::pose_version() const {
-  std::uint64_t v = 0;
-  for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);
-  return v;
+void Transform::invalidate_subtree() {
+  // An explicit stack: a hierarchy from content may be deeper than the call
+  // stack would like. Kept between calls so a move allocates nothing.
+  static std::vector<Transform*> stack;
+  const std::size_t base = stack.size();
+  stack.push_back(this);
+  while (stack.size() > base) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->world_.fresh = t->world_.inverse_fresh = false;
+    for (Transform* c : t->children_)
+      if (c->world_.fresh) stack.push_back(c);
+  }
 }
+
+namespace {
+// Calls fill(t) for each transform from `from` up to its first ancestor for
+// which stale(t) is false, topmost first, so each one finds its parent done.
+template <class Stale, class Fill>
+void fill_down(const Transform* from, Stale stale, Fill fill) {
+  constexpr int kNear = 32;
+  const Transform* near[kNear];
+  std::vector<const Transform*> far;  // only for chains of more than kNear stale levels
+  int n = 0;
+  for (const Transform* t = from; t && stale(*t); t = t->parent()) {
+    if (n < kNear) near[n++] = t;
+    else far.push_back(t);
+  }
+  for (auto it = far.rbegin(); it != far.rend(); ++it) fill(**it);
+  while (n > 0) fill(*near[--n]);
+}
+}  // namespace
+
+void Transform::refresh_world() const {
+  // Reads in hierarchy order find the parent filled already.
+  if (!parent_ || parent_->world_.fresh) {
+    compute_world();
+    return;
+  }
+  fill_down(this, [](const Transform& t) { return !t.world_.fresh; }, [](const Transform& t) { t.compute_world(); });
+}
+
+void Transform::compute_world() const {
+  const Matrix4x4 local = Matrix4x4::trs(local_position_, local_rotation_, local_scale_);
+  if (parent_) {
+    const WorldPose& p = parent_->world_;
+    world_.local_to_world = p.local_to_world * local;
+    world_.rotation = p.rotation * local_rotation_;
+    world_.scale = scale(p.scale, local_scale_);
+    world_.version = std::max(p.version, version_);
+  } else {
+    world_.local_to_world = local;
+    world_.rotation = local_rotation_;
+    world_.scale = local_scale_;
+    world_.version = version_;
+  }
+  world_.fresh = true;
+  world_.inverse_fresh = false;
+}
+
+Matrix4x4 Transform::world_to_local_matrix() const {
+  // The inverses follow the same rule as the forward cache: a transform's
+  // inverse is only filled after its parent's, so a stale one has stale
+  // descendants.
+  world_pose();
+  fill_down(this, [](const Transform& t) { return !t.world_.inverse_fresh; },
+            [](const Transform& t) {
+              const Matrix4x4 own = Matrix4x4::inverse_trs(t.local_position_, t.local_rotation_, t.local_scale_);
+              t.world_.world_to_local = t.parent_ ? own * t.parent_->world_.world_to_local : own;
+              t.world_.inverse_fresh = true;
+            });
+  return world_.world_to_local;
+}
+
+Vector3 Transform::inverse_transform_point(Vector3 w) const { return world_to_local_matrix().multiply_point3x4(w); }
 
 void Transform::set_local_position(Vector3 p) {
   local_position_ = p;
@@ -118,35 +197,6 @@ void Transform::set_local_rotation(const Quaternion& q) {
 void Transform::set_local_scale(Vector3 s) {
   local_scale_ = s;
   mark_moved();
-}
-
-Vector3 Transform::transform_point(Vector3 p) const {
-  for (const Transform* t = this; t; t = t->parent_)
-    p = t->local_rotation_ * scale(t->local_scale_, p) + t->local_position_;
-  return p;
-}
-
-Vector3 Transform::inverse_transform_point(Vector3 w) const {
-  Vector3 p = parent_ ? parent_->inverse_transform_point(w) : w;
-  p = local_rotation_.inverse() * (p - local_position_);
-  return {local_scale_.x != 0 ? p.x / local_scale_.x : 0.0f, local_scale_.y != 0 ? p.y / local_scale_.y : 0.0f,
-          local_scale_.z != 0 ? p.z / local_scale_.z : 0.0f};
-}
-
-Vector3 Transform::position() const {
-  return parent_ ? parent_->transform_point(local_position_) : local_position_;
-}
-
-Quaternion Transform::rotation() const {
-  Quaternion q = local_rotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->local_rotation_ * q;
-  return q;
-}
-
-Vector3 Transform::lossy_scale() const {
-  Vector3 s = local_scale_;
-  for (const Transform* t = parent_; t; t = t->parent_) s = scale(t->local_scale_, s);
-  return s;
 }
 
 void Transform::set_position(Vector3 p) {

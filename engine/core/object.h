@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/matrix.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
@@ -21,6 +22,11 @@ struct PointerEvent;
 struct GuiFrame;
 struct TypeInfo;
 
+/// An object's place: local position, rotation and scale relative to its
+/// parent (or the world, for a root). World-space reads come from a cache that
+/// any change to this transform or an ancestor marks stale, and that the next
+/// read recomputes from the nearest up-to-date ancestor down; reads therefore
+/// fill the cache (single-threaded use, like the rest of the world).
 class Transform final : public Object {
  public:
   GameObject& game_object() const { return *owner_; }
@@ -38,7 +44,8 @@ class Transform final : public Object {
 
   /// Re-parents. With keep_world_pose the world position, rotation and scale
   /// are kept (scale approximately, under rotated non-uniform parents).
-  /// Cycles are refused.
+  /// Cycles are refused, and so is any move from a destruction callback of an
+  /// object being destroyed or under one (the batch being torn down is fixed).
   void set_parent(Transform* parent, bool keep_world_pose = true);
   int sibling_index() const;
   void set_sibling_index(int index);
@@ -52,10 +59,11 @@ class Transform final : public Object {
   void set_local_scale(Vector3 s);
   void set_local_euler_angles(Vector3 e) { set_local_rotation(Quaternion::euler(e)); }
 
-  Vector3 position() const;
-  Quaternion rotation() const;
+  // A root's world values are its local ones: no cache to fill.
+  Vector3 position() const { return parent_ ? world_pose().local_to_world.translation() : local_position_; }
+  Quaternion rotation() const { return parent_ ? world_pose().rotation : local_rotation_; }
   /// World scale (lossy under rotated non-uniform parents).
-  Vector3 lossy_scale() const;
+  Vector3 lossy_scale() const { return parent_ ? world_pose().scale : local_scale_; }
   Vector3 euler_angles() const { return rotation().euler_angles(); }
   void set_position(Vector3 p);
   void set_rotation(const Quaternion& q);
@@ -77,20 +85,57 @@ class Transform final : public Object {
   void rotate_around(Vector3 point, Vector3 axis, float angle_deg);
   void look_at(Vector3 target, Vector3 world_up = Vector3::up());
 
-  Vector3 transform_point(Vector3 local) const;
+  Vector3 transform_point(Vector3 local) const { return world_pose().local_to_world.multiply_point3x4(local); }
+  /// The local point at a world point. Along an axis whose scale is 0 (here or
+  /// above) the answer is 0.
   Vector3 inverse_transform_point(Vector3 world) const;
   Vector3 transform_direction(Vector3 local) const { return rotation() * local; }
   Vector3 inverse_transform_direction(Vector3 world) const { return rotation().inverse() * world; }
 
+  /// Local space to world space: the parent's matrix times trs(local
+  /// position, rotation, scale). With rotated non-uniformly scaled parents it
+  /// shears, which position, rotation and lossy_scale cannot express.
+  Matrix4x4 local_to_world_matrix() const { return world_pose().local_to_world; }
+  /// World space to local space, composed level by level from each
+  /// transform's own inverse (a zero scale flattens its axis rather than
+  /// failing, as in inverse_transform_point).
+  Matrix4x4 world_to_local_matrix() const;
+
   /// Changes on every pose change of this transform or an ancestor, and on
   /// re-parenting; physics uses it to tell moves made by game code.
-  std::uint64_t pose_version() const;
+  std::uint64_t pose_version() const { return parent_ ? world_pose().version : version_; }
 
  private:
   friend class GameObject;
   friend class World;
   explicit Transform(GameObject* owner) : owner_(owner) {}
+  /// A local change: a new version, and this subtree's cache goes stale.
   void mark_moved();
+  /// Marks this transform and every descendant stale. A stale transform's
+  /// descendants are always stale too (a cache is only filled after its
+  /// parent's), so the walk stops at one already stale.
+  void invalidate_world() {
+    if (world_.fresh) invalidate_subtree();
+  }
+  void invalidate_subtree();
+
+  // World-space values derived from the chain of local values, filled on
+  // read. The flags lead, beside the local values a write touches.
+  struct WorldPose {
+    bool fresh = false;
+    bool inverse_fresh = false;  // implies fresh
+    std::uint64_t version = 0;   // the largest version_ on the chain
+    Quaternion rotation;
+    Vector3 scale = Vector3::one();
+    Matrix4x4 local_to_world;
+    Matrix4x4 world_to_local;  // filled only when asked for (inverse_fresh)
+  };
+  const WorldPose& world_pose() const {
+    if (!world_.fresh) refresh_world();
+    return world_;
+  }
+  void refresh_world() const;
+  void compute_world() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -99,6 +144,7 @@ class Transform final : public Object {
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::one();
   std::uint64_t version_ = 0;
+  mutable WorldPose world_;
 };
 
 class GameObject final : public Object {

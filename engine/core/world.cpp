@@ -71,6 +71,11 @@ void World::run_services(Phase p) {
 // --- objects ---------------------------------------------------------------------
 
 GameObject& World::build_object(std::string name, Transform* parent) {
+  if (parent && parent->game_object().being_freed_) {
+    // From a destruction callback: the dying parent is freed with its batch.
+    log::warning("\"", name, "\" was built under \"", parent->path(), "\" while it is being destroyed: placed at the root");
+    parent = nullptr;
+  }
   auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
   GameObject& ref = *o;
   ref.sequence_ = next_sequence_++;
@@ -390,6 +395,7 @@ void World::destroy_now(const std::vector<GameObject*>& roots) {
     if (Transform* parent = root->transform_.parent_) {
       if (!parent->game_object().being_freed_) std::erase(parent->children_, &root->transform_);
       root->transform_.parent_ = nullptr;
+      root->transform_.invalidate_world();
     } else {
       roots_.erase({root->sequence_, root});
     }

@@ -5,7 +5,8 @@
 // Bullet what overlaps it, against any collider, static ones included. When
 // neither side of a pair has moved since the last step, the last answer stands
 // (a water volume over a large terrain is not re-tested every step).
-// Collisions come from Bullet's contact manifolds.
+// Collisions come from Bullet's contact manifolds, and from the character
+// motors standing on their ground (the motor step found those).
 //
 // A collider that is disabled while overlapping gets no callbacks of its own;
 // the other side receives the exit at the next step (with the disabled
@@ -117,7 +118,18 @@ void Impl::find_collisions(std::vector<Pair>& out, std::vector<RawContact>& raw)
       found.push_back({{p0, p1}, c});
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair < y.pair; });
+  for (const GroundContact& g : ground_contacts) {
+    Proxy *p0 = g.motor, *p1 = g.ground;
+    RawContact c = g.contact;
+    if (p0->id > p1->id) {
+      std::swap(p0, p1);
+      c.normal_on_b = -c.normal_on_b;
+    }
+    found.push_back({{p0, p1}, c});
+  }
+  ground_contacts.clear();
+  auto by_pair = [](const Found& x, const Found& y) { return x.pair < y.pair; };
+  if (!std::is_sorted(found.begin(), found.end(), by_pair)) std::stable_sort(found.begin(), found.end(), by_pair);
   for (const Found& f : found) {
     if (out.empty() || !out.back().same(f.pair)) {
       out.push_back(f.pair);
@@ -182,7 +194,10 @@ void for_each_event(const std::vector<Pair>& previous, const std::vector<Pair>& 
 /// The collider behind a proxy if it still exists (registered or not).
 Collider* alive(const Proxy& p) { return static_cast<Collider*>(HandleTable::resolve(p.handle)); }
 
-Vector3 velocity_of(const Proxy& p) { return p.registered && p.body ? p.body->pre_step_velocity : Vector3{}; }
+Vector3 velocity_of(const Proxy& p) {
+  if (!p.registered) return {};
+  return p.body ? p.body->pre_step_velocity : p.motor_velocity;
+}
 
 }  // namespace
 

@@ -4,15 +4,19 @@
 // A Collider registers with the world's PhysicsWorld while it is enabled on an
 // active object. A collider on an object with a Rigidbody, or below one, is
 // part of that body; any other collider is static (game code may still move
-// it: its transform is pushed before the next step). Each physics step:
+// it: its transform is pushed before the next step). Each physics step, after
+// every component's fixed_update:
 //
-//   1. transforms moved by game code since the last step are pushed to the
-//      simulation (a moved body is teleported; move_position() moves a
-//      kinematic body smoothly instead);
-//   2. the simulation advances by Time::fixed_delta_time;
-//   3. dynamic bodies write their pose back to their transforms;
-//   4. trigger and collision callbacks run (enter, stay every step, exit),
-//      triggers first, each pair in a fixed order.
+//   1. character motors keep their objects on the ground or let them fall
+//      (CharacterMotor, below), in registration order;
+//   2. transforms moved by game code (or by a motor) since the last step are
+//      pushed to the simulation (a moved body is teleported; move_position()
+//      moves a kinematic body smoothly instead);
+//   3. the simulation advances by Time::fixed_delta_time;
+//   4. dynamic bodies write their pose back to their transforms;
+//   5. trigger and collision callbacks run (enter, stay every step, exit),
+//      triggers first, each pair in a fixed order; a motor's ground contact
+//      is one of the collision pairs.
 //
 // Queries (raycasts, pointer picking) see the poses of the last step, or of the
 // last sync_transforms() call; colliders and bodies added since the last step
@@ -36,6 +40,7 @@ template <class T>
 class TypeBuilder;
 class PhysicsWorld;
 class Rigidbody;
+class CharacterMotor;
 
 namespace physics_detail {
 struct Proxy;
@@ -272,6 +277,98 @@ class Rigidbody final : public Component {
   Vector3 target_position_;
   Quaternion target_rotation_;
   Vector3 center_of_mass_;  // from the transform's position, in its rotated frame, units
+};
+
+/// A walking character's capsule. Game code moves the object freely in its
+/// fixed_update (turns and translations by its own amounts); the motor never
+/// moves it sideways. Each physics step, after every fixed_update and before
+/// the simulation, the motor finds the ground under its foot (the lowest point
+/// of the capsule) and moves the object along world y only:
+///
+///   - the foot at or below the ground: lifted onto it (grounded);
+///   - grounded in the last step (or in its first step since enabled), not
+///     moved up by game code in this one, and the ground at most skin_width
+///     below the foot: put down onto it (grounded; this is how it follows a
+///     slope downhill);
+///   - otherwise airborne: vertical_speed() grows downwards by gravity × step
+///     and the object moves by vertical_speed() × step, landing exactly on the
+///     ground (grounded) when it would pass below it.
+///
+/// Grounded means the foot rests exactly on the ground at the end of the step
+/// (vertical speed 0). A foot within skin_width above the ground is grounded
+/// only when the motor was grounded before (or is new) and game code did not
+/// lift it; an airborne motor falls the rest of the way. Any upward move of the object by
+/// game code in a step (a jump's lift) makes it airborne for that step: the
+/// lift and the fall add.
+///
+/// The ground is what lies on the layers of ground_layer_mask (and on layers
+/// the motor's own layer collides with), triggers and other motors excepted:
+/// a TerrainCollider is sampled directly, on the very triangles Bullet
+/// collides with, at any height (its underside is solid); any other collider
+/// (box, mesh, tilted terrain) is found by one downward ray from the capsule's
+/// top, so a roof above the capsule is not ground. The highest of these wins.
+/// With no ground under the foot the motor is airborne and keeps falling.
+///
+/// Contacts: while grounded the motor and its ground are a collision pair,
+/// delivered with the other collisions after the step (enter when it lands,
+/// including the first step of a motor created standing on the ground; stay
+/// each grounded step; exit when it leaves the ground or the ground changes).
+/// Both objects' components hear it; the Collision names the ground collider,
+/// one contact at the foot with the ground's normal (separation 0), and a
+/// relative velocity from the motor's fall at the start of the step.
+///
+/// To the simulation the capsule is a static collider moved by code each step:
+/// it enters and leaves triggers, dynamic bodies collide with it (and report
+/// it), it is never pushed. A motor on an object with a Rigidbody (on it or a
+/// parent) does nothing but warn: the body moves it. A non-finite position or
+/// rotation is put back to the motor's last good pose (logged once); the
+/// ground found last is kept.
+class CharacterMotor final : public Collider {
+ public:
+  // The capsule, along the object's local y axis, in the object's space and
+  // scaled by it as a CapsuleCollider is. The defaults put the foot at the
+  // object's origin.
+  Vector3 center{0.0f, 1.0f, 0.0f};  // units
+  float radius = 0.5f;               // units
+  float height = 2.0f;               // end to end, caps included, units
+  float skin_width = 0.2f;           // units: how far the ground may drop away in one step and still be followed
+  bool use_world_gravity = true;     // fall by the magnitude of PhysicsWorld::gravity()
+  float gravity = 9.81f;             // units/s², downwards; used when use_world_gravity is false
+  int ground_layer_mask = 1 << kGroundLayer;
+
+  /// As of the last physics step.
+  bool grounded() const { return grounded_; }
+  /// Units/s, up positive: 0 while grounded, negative while falling. The
+  /// game's own lift is not part of it.
+  float vertical_speed() const { return vertical_speed_; }
+  /// World y of the ground found under the foot at the last step in which
+  /// there was one, units; 0 before any.
+  float ground_height() const { return ground_height_; }
+  /// Whether ground was found under the foot at the last step.
+  bool has_ground() const { return has_ground_; }
+  /// Unit surface normal of that ground, world space.
+  Vector3 ground_normal() const { return ground_normal_; }
+  /// The collider that ground belongs to, or nullptr (none at the last step,
+  /// or gone since). Do not keep the pointer; keep a Ref<Collider>.
+  Collider* ground_collider() const;
+
+  Shape shape() const override;
+  void on_enable() override;
+  void on_disable() override;
+  static void reflect(TypeBuilder<CharacterMotor>& t);
+
+ private:
+  friend struct physics_detail::Impl;
+  bool grounded_ = false;
+  float vertical_speed_ = 0;
+  float ground_height_ = 0;
+  bool has_ground_ = false;
+  Vector3 ground_normal_ = Vector3::up();
+  Handle ground_;                     // the ground collider's
+  bool has_pose_ = false;             // the last two are set
+  Vector3 last_position_;             // world, at the end of the last step
+  Quaternion last_rotation_;
+  std::uint8_t warned_ = 0;           // bits: problems already logged
 };
 
 /// The physics service. Created on first use (the first collider that is

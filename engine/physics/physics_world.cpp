@@ -60,17 +60,17 @@ btVector3 factors(int bits, int x, int y, int z) {
   return {bits & x ? 0.0f : 1.0f, bits & y ? 0.0f : 1.0f, bits & z ? 0.0f : 1.0f};
 }
 
-std::string where(const Component& c) {
-  std::string type = c.type_info() ? c.type_info()->name : std::string("collider");
-  return type + " on \"" + c.game_object().transform().path() + "\"";
-}
-
 template <class T>
 void erase_value(std::vector<T>& v, const T& value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
 }  // namespace
+
+std::string where(const Component& c) {
+  std::string type = c.type_info() ? c.type_info()->name : std::string("collider");
+  return type + " on \"" + c.game_object().transform().path() + "\"";
+}
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   struct Side {
@@ -133,6 +133,8 @@ void Impl::add_collider(Collider& c) {
   p.handle = c.handle();
   p.id = next_id++;
   p.slot = proxies.size();
+  p.motor = dynamic_cast<CharacterMotor*>(&c);
+  if (p.motor) ++motor_count;
   c.proxy_ = &p;
   proxies.push_back(std::move(owned));
   recent.push_back(c.handle());
@@ -145,6 +147,7 @@ void Impl::remove_collider(Collider& c) {
   if (!p) return;
   unplace(*p);
   p->registered = false;
+  if (p->motor) --motor_count;
   c.proxy_ = nullptr;
   std::unique_ptr<Proxy> owned = std::move(proxies[p->slot]);
   proxies_dirty = true;
@@ -410,6 +413,7 @@ void Impl::simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   ++step;
   in_step = true;
+  if (motor_count) step_motors(dt);
   sync(dt, true);
   dynamics.stepSimulation(dt, 0, dt);
   write_back();
@@ -484,11 +488,17 @@ void Impl::apply_step_inputs(Body& b, float dt) {
   rb.force_ = rb.impulse_ = rb.torque_ = rb.torque_impulse_ = {};
 }
 
+bool Impl::shape_stale(const Proxy& p) const {
+  const Transform& t = *p.transform;
+  return !(p.collider->shape() == p.described) ||
+         (t.pose_version() != p.pose_version && !(t.lossy_scale() == p.built_scale));
+}
+
 void Impl::sync_proxy(Proxy& p) {
   Collider& c = *p.collider;
   const Transform& t = *p.transform;
   const std::uint64_t version = t.pose_version();
-  if (!(c.shape() == p.described) || (version != p.pose_version && !(t.lossy_scale() == p.built_scale))) {
+  if (shape_stale(p)) {
     unplace(p);
     rebuild_shape(p);
     place(p);

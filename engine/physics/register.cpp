@@ -12,6 +12,7 @@ void register_physics(Registry& registry) {
   registry.add<MeshCollider>("MeshCollider");
   registry.add<TerrainCollider>("TerrainCollider");
   registry.add<Rigidbody>("Rigidbody");
+  registry.add<CharacterMotor>("CharacterMotor");
 }
 
 }  // namespace engine

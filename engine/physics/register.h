@@ -1,5 +1,6 @@
 #pragma once
-// Registration of the physics module: the colliders and Rigidbody.
+// Registration of the physics module: the colliders, Rigidbody and the
+// character motor.
 #include "engine/core/registry.h"
 
 namespace engine {

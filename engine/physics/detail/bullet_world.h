@@ -54,6 +54,9 @@ struct BuiltShape {
 /// the data had to be repaired.
 BuiltShape build_shape(const Collider& c, const Collider::Shape& s, Vector3 scale, std::string& problem);
 
+/// "BoxCollider on \"Crate/Lid\"": how warnings name a component.
+std::string where(const Component& c);
+
 struct Body;
 
 /// One registered collider.
@@ -77,6 +80,8 @@ struct Proxy {
   float friction = 0, bounciness = 0;
   std::uint64_t moved_step = 0;  // last step in which its pose or shape changed
   bool listed = false;           // in a pair list of the last step
+  CharacterMotor* motor = nullptr;  // the collider, when it is a motor
+  Vector3 motor_velocity;           // a motor's velocity at the start of the step, units/s
 
   bool solid() const { return !trigger && built.shape != nullptr; }
   std::uint32_t layer_bit() const { return 1u << layer; }
@@ -128,6 +133,21 @@ struct RawContact {
 
 struct Impl;
 
+/// A motor standing on its ground in this step, in the (motor, ground) orientation.
+struct GroundContact {
+  Proxy* motor = nullptr;
+  Proxy* ground = nullptr;
+  RawContact contact;
+};
+
+/// A height field as the motors sample it this step.
+struct GroundField {
+  Proxy* proxy = nullptr;
+  const btHeightfieldTerrainShape* shape = nullptr;
+  btTransform pose, inverse;  // the shape's frame in the world
+  int columns = 0, rows = 0;  // samples along x and z
+};
+
 /// Keeps Bullet from pairing what never produces a collision.
 struct PairFilter final : btOverlapFilterCallback {
   Impl* impl = nullptr;
@@ -163,6 +183,10 @@ struct Impl {
   std::vector<RawContact> contacts;     // of collision_pairs
   std::vector<Handle> receivers;        // scratch: components of one object
   std::vector<Handle> recent;           // colliders and bodies registered since the last sync
+  std::size_t motor_count = 0;
+  std::vector<GroundContact> ground_contacts;  // of this step's motors, for find_collisions
+  std::vector<GroundField> ground_fields;      // scratch of step_motors
+  std::uint32_t other_ground_bits = 0;         // layers with solid colliders other than sampled fields
 
   // --- registration (physics_world.cpp) ---
   void add_collider(Collider& c);
@@ -197,8 +221,25 @@ struct Impl {
   void sync_recent();
   void apply_step_inputs(Body& b, float dt);
   void sync_proxy(Proxy& p);
+  /// The collider's fields or scale no longer match its built shape.
+  bool shape_stale(const Proxy& p) const;
   /// Simulated poses to the transforms; attached triggers and meshes follow.
   void write_back();
+
+  // --- character motors (character_motor.cpp) ---
+  /// Runs every motor's step: before the push, so the simulation, triggers and
+  /// queries see where the motors put their objects.
+  void step_motors(float dt);
+  void step_motor(Proxy& p, float dt);
+  struct Ground {
+    bool found = false;
+    float height = 0;       // world y, units
+    Vector3 normal = Vector3::up();
+    Proxy* proxy = nullptr;
+  };
+  /// The highest ground at `foot`'s x and z for a motor: sampled fields at any
+  /// height, other colliders below `top` (world y, units).
+  Ground ground_under(const Proxy& motor, Vector3 foot, float top, int layer_mask);
 
   // --- contacts (contacts.cpp) ---
   void detect_and_deliver();
