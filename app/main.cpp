@@ -27,6 +27,7 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
 #include "app/services.h"
+#include "game/content/content_checks.h"
 #include "game/content/facts_export.h"
 
 namespace {
@@ -274,6 +275,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opt.check_content) {
+    talonfell::register_content_checks();
     auto errors = engine::check_all_content(world);
     for (auto& e : engine::check_input_map()) errors.push_back(std::move(e));
     for (auto& e : errors) std::cout << e.to_string() << "\n";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/anim/content_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // Module-private helpers for reading the animation content files: fault
-// reporting with a JSON path, typed reads that repair bad values, and the
-// per-folder cache of parsed files.
+// reporting with a JSON path, typed reads that repair bad values (numbers are
+// finite and range-checked before any conversion), the per-folder cache of
+// parsed files and the `--check-content` pass over a folder.
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -20,13 +22,17 @@ namespace engine::anim_detail {
 
 using json = nlohmann::json;
 
-/// Collects the faults of one file; each is logged as a warning at once.
+/// Collects the faults of one file. Each is logged as a warning at once,
+/// unless a content check collects them as errors (then nothing is logged:
+/// the check prints them).
 class Faults {
  public:
-  Faults(std::string_view source, std::vector<std::string>* out) : source_(source), out_(out) {}
+  Faults(std::string_view source, std::vector<std::string>* out, std::vector<ContentError>* errors = nullptr)
+      : source_(source), out_(out), errors_(errors) {}
   void add(const std::string& where, const std::string& message) {
     std::string line = source_ + ": " + (where.empty() ? "" : where + ": ") + message;
-    log::warning(line);
+    if (errors_) errors_->push_back(error(where, message));
+    else log::warning(line);
     if (out_) out_->push_back(std::move(line));
   }
   /// Warns about keys of `obj` that are not in `known`.
@@ -34,13 +40,23 @@ class Faults {
     for (auto& [k, v] : obj.items()) {
       bool ok = k == "comment";
       for (auto n : known) ok = ok || k == n;
-      if (!ok) add(where, "unknown key \"" + k + "\"");
+      if (!ok) add(where, "unknown key " + content::quoted(k));
     }
   }
 
  private:
+  /// "layers[0].transitions[3].to" is the entry "layers[0].transitions[3]"
+  /// and the field "to"; a path ending in an index is an entry alone.
+  ContentError error(const std::string& where, const std::string& message) const {
+    std::size_t dot = where.rfind('.');
+    if (!where.empty() && where.back() == ']') return {source_, where, "", message};
+    if (dot == std::string::npos) return {source_, "", where, message};
+    return {source_, where.substr(0, dot), where.substr(dot + 1), message};
+  }
+
   std::string source_;
   std::vector<std::string>* out_;
+  std::vector<ContentError>* errors_;
 };
 
 inline std::string at(const std::string& where, std::string_view key) { return where + "." + std::string(key); }
@@ -60,15 +76,17 @@ inline std::string read_string(const json& obj, std::string_view key, const std:
   return it->get<std::string>();
 }
 
+/// obj[key] as a finite float; `fallback` (with a fault) when present but not
+/// a number or beyond a float's range.
 inline float read_number(const json& obj, std::string_view key, const std::string& where, Faults& f,
                          float fallback) {
   auto it = obj.find(key);
   if (it == obj.end()) return fallback;
-  if (!it->is_number()) {
-    f.add(at(where, key), "expected a number");
-    return fallback;
-  }
-  return it->get<float>();
+  float out = fallback;
+  if (!it->is_number()) f.add(at(where, key), "expected a number");
+  else if (!content::finite_number(*it, out)) f.add(at(where, key), "the number is beyond the range of a float");
+  else return out;
+  return fallback;
 }
 
 inline bool read_bool(const json& obj, std::string_view key, const std::string& where, Faults& f, bool fallback) {
@@ -81,13 +99,21 @@ inline bool read_bool(const json& obj, std::string_view key, const std::string& 
   return it->get<bool>();
 }
 
-/// [x, y, z] into `out`; false (with a fault) when malformed.
+/// [x, y, z] of finite floats into `out`; false (with a fault naming the
+/// item) when malformed.
 inline bool read_vector3(const json& j, Vector3& out, const std::string& where, Faults& f) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+  if (!j.is_array() || j.size() != 3) {
     f.add(where, "expected [x, y, z]");
     return false;
   }
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  float v[3];
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!content::finite_number(j[i], v[i])) {
+      f.add(where, "expected [x, y, z]: item " + std::to_string(i) +
+                       (j[i].is_number() ? " is beyond the range of a float" : " is not a number"));
+      return false;
+    }
+  out = {v[0], v[1], v[2]};
   return true;
 }
 
@@ -105,9 +131,10 @@ inline const json* read_list(const json& obj, std::string_view key, const std::s
 /// T from a file's JSON value: named after the file's stem until the file
 /// names it, filled by Parser(T&, Faults&, stem).parse(j) when `j` is an object.
 template <class T, class Parser>
-std::shared_ptr<const T> parse_file(const json& j, std::string_view source, std::vector<std::string>* faults) {
+std::shared_ptr<const T> parse_file(const json& j, std::string_view source, std::vector<std::string>* faults,
+                                    std::vector<ContentError>* errors = nullptr) {
   auto out = std::make_shared<T>();
-  Faults f(source, faults);
+  Faults f(source, faults, errors);
   Parser parser(*out, f, std::filesystem::path(std::string(source)).stem().string());
   if (!j.is_object()) f.add("", "expected a JSON object");
   else parser.parse(j);
@@ -120,6 +147,10 @@ std::shared_ptr<const T> parse_file(const json& j, std::string_view source, std:
 template <class T>
 std::shared_ptr<const T> load_cached(std::string_view folder, std::string_view name) {
   static std::map<std::string, std::shared_ptr<const T>, std::less<>> cache;
+  if (!content::valid_asset_name(name)) {
+    log::error(folder, ": ", content::quoted(name), " is not a file name (no '/', '\\' or \"..\")");
+    return nullptr;
+  }
   std::filesystem::path rel = std::filesystem::path(std::string(folder)) / (std::string(name) + ".json");
   std::string key = (content::dir() / rel).lexically_normal().string();
   auto it = cache.find(key);
@@ -133,6 +164,30 @@ std::shared_ptr<const T> load_cached(std::string_view folder, std::string_view n
   cache.emplace(key, made);
   return made;
 }
+
+/// `--check-content` over content/<folder>: every file read (bounded) and
+/// parsed as a run parses it, each fault an error with file, entry and field.
+template <class T, class Parser>
+void check_folder(std::string_view folder, std::vector<ContentError>& out) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (auto& e : std::filesystem::directory_iterator(content::dir() / folder, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& p : files) {
+    const std::string rel = std::string(folder) + "/" + p.filename().string();
+    const std::string stem = p.stem().string();
+    if (!content::valid_asset_name(stem)) {
+      out.push_back({rel, "", "", content::quoted(stem) + " is not a usable name (no '/', '\\' or \"..\")"});
+      continue;
+    }
+    if (auto j = content::read_json_checked(rel, out)) parse_file<T, Parser>(*j, rel, nullptr, &out);
+  }
+}
+
+/// The file checks of the module's two folders (animators/, rigs/).
+void check_controllers(std::vector<ContentError>& out);
+void check_rigs(std::vector<ContentError>& out);
 
 /// A string that lives as long as the process (state names and tags that
 /// value snapshots keep after their controller is gone).

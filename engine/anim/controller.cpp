@@ -99,7 +99,8 @@ class ControllerParser {
     AnimatorParameter out;
     out.name = anim_detail::read_string(p, "name", where, f_);
     if (out.name.empty()) return f_.add(where, "a parameter needs a name; dropped");
-    if (c_.find_parameter(out.name) >= 0) return f_.add(where, "a second parameter named \"" + out.name + "\"; dropped");
+    if (c_.find_parameter(out.name) >= 0)
+      return f_.add(where, "a second parameter named " + content::quoted(out.name) + "; dropped");
     std::string type = anim_detail::read_string(p, "type", where, f_);
     if (type == "int") out.type = ParameterType::integer;
     else if (type == "float") out.type = ParameterType::number;
@@ -109,14 +110,8 @@ class ControllerParser {
     if (auto d = p.find("default"); d != p.end()) {
       bool ok = false;
       switch (out.type) {
-        case ParameterType::integer:
-          ok = d->is_number_integer() || (d->is_number() && d->get<double>() == static_cast<int>(d->get<double>()));
-          if (ok) out.default_integer = static_cast<int>(d->get<double>());
-          break;
-        case ParameterType::number:
-          ok = d->is_number();
-          if (ok) out.default_number = d->get<float>();
-          break;
+        case ParameterType::integer: ok = content::whole_number(*d, out.default_integer); break;
+        case ParameterType::number: ok = content::finite_number(*d, out.default_number); break;
         case ParameterType::boolean:
         case ParameterType::trigger:
           ok = d->is_boolean();
@@ -139,7 +134,7 @@ class ControllerParser {
     std::string entry = anim_detail::read_string(l, "entry", where, f_);
     out.entry = entry.empty() ? (out.states.empty() ? -1 : 0) : out.find_state(entry);
     if (out.entry < 0 && !out.states.empty()) {
-      f_.add(at(where, "entry"), "no state named \"" + entry + "\"; the first state is the entry");
+      f_.add(at(where, "entry"), "no state named " + content::quoted(entry) + "; the first state is the entry");
       out.entry = 0;
     }
     if (out.states.empty()) f_.add(where, "the layer has no states");
@@ -154,7 +149,8 @@ class ControllerParser {
     AnimatorState out;
     out.name = anim_detail::read_string(s, "name", where, f_);
     if (out.name.empty()) return f_.add(where, "a state needs a name; dropped");
-    if (layer.find_state(out.name) >= 0) return f_.add(where, "a second state named \"" + out.name + "\"; dropped");
+    if (layer.find_state(out.name) >= 0)
+      return f_.add(where, "a second state named " + content::quoted(out.name) + "; dropped");
     out.tag = anim_detail::read_string(s, "tag", where, f_);
     out.length = anim_detail::read_number(s, "length", where, f_, 1.0f);
     if (!(out.length > 0.0f)) {
@@ -194,13 +190,14 @@ class ControllerParser {
     for (std::size_t i = 0; i < ks->size(); ++i) {
       const json& k = (*ks)[i];
       std::string w = at(at(where, key), i);
-      if (!k.is_object() || !k.contains("time") || !k["time"].is_number() || !k.contains("value")) {
+      float time = 0.0f;
+      if (!k.is_object() || !k.contains("time") || !content::finite_number(k["time"], time) || !k.contains("value")) {
         f_.add(w, "a key is {\"time\": seconds, \"value\": [x, y, z]}; dropped");
         continue;
       }
       Vector3 v;
       if (!anim_detail::read_vector3(k["value"], v, at(w, "value"), f_)) continue;
-      out.push_back({k["time"].get<float>(), make(v)});
+      out.push_back({time, make(v)});
     }
     sort_keys(out);
   }
@@ -213,13 +210,13 @@ class ControllerParser {
     std::string to = anim_detail::read_string(t, "to", where, f_);
     out.from = from == "*" ? -1 : layer.find_state(from);
     out.to = layer.find_state(to);
-    if (from != "*" && out.from < 0) return f_.add(at(where, "from"), "no state named \"" + from + "\"; dropped");
-    if (out.to < 0) return f_.add(at(where, "to"), "no state named \"" + to + "\"; dropped");
+    if (from != "*" && out.from < 0)
+      return f_.add(at(where, "from"), "no state named " + content::quoted(from) + "; dropped");
+    if (out.to < 0) return f_.add(at(where, "to"), "no state named " + content::quoted(to) + "; dropped");
     if (auto e = t.find("exit_time"); e != t.end() && !e->is_null()) {
-      if (!e->is_number() || e->get<float>() < 0.0f)
+      if (!content::finite_number(*e, out.exit_time) || out.exit_time < 0.0f)
         return f_.add(at(where, "exit_time"), "expected a normalized time of 0 or more, or null; dropped");
       out.has_exit_time = true;
-      out.exit_time = e->get<float>();
     }
     out.duration = anim_detail::read_number(t, "duration", where, f_, 0.0f);
     if (!(out.duration >= 0.0f)) {
@@ -247,7 +244,7 @@ class ControllerParser {
     std::string name = anim_detail::read_string(c, "parameter", where, f_);
     int p = c_.find_parameter(name);
     if (p < 0) {
-      f_.add(at(where, "parameter"), "no parameter named \"" + name + "\"");
+      f_.add(at(where, "parameter"), "no parameter named " + content::quoted(name));
       return false;
     }
     ParameterType type = c_.parameters_[static_cast<std::size_t>(p)].type;
@@ -256,7 +253,8 @@ class ControllerParser {
     out.parameter = p;
     const ModeName* m = std::find_if(std::begin(kModes), std::end(kModes), [&](const ModeName& n) { return mode == n.name; });
     if (m == std::end(kModes) || !mode_fits(type, m->mode)) {
-      f_.add(at(where, "mode"), "\"" + mode + "\" does not apply to a " + std::string(to_string(type)) + " parameter");
+      f_.add(at(where, "mode"),
+             content::quoted(mode) + " does not apply to a " + std::string(to_string(type)) + " parameter");
       return false;
     }
     out.mode = m->mode;
@@ -266,10 +264,14 @@ class ControllerParser {
         f_.add(at(where, "value"), "expected a number");
         return false;
       }
-      out.threshold = v->get<float>();
-      if (type == ParameterType::integer && out.threshold != static_cast<float>(static_cast<int>(out.threshold)) &&
+      if (!content::finite_number(*v, out.threshold)) {
+        f_.add(at(where, "value"), "the number is beyond the range of a float");
+        return false;
+      }
+      int whole = 0;
+      if (type == ParameterType::integer && !content::whole_number(*v, whole) &&
           (out.mode == ConditionMode::equals || out.mode == ConditionMode::not_equals)) {
-        f_.add(at(where, "value"), "an int parameter equals only whole numbers");
+        f_.add(at(where, "value"), "an int parameter equals only whole numbers " + content::whole_range<int>());
         return false;
       }
     }
@@ -288,6 +290,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::from_json(const js
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_view name) {
   return anim_detail::load_cached<AnimatorController>("animators", name);
+}
+
+void anim_detail::check_controllers(std::vector<ContentError>& out) {
+  anim_detail::check_folder<AnimatorController, ControllerParser>("animators", out);
 }
 
 }  // namespace engine

@@ -15,6 +15,10 @@ int Rig::find_bone(std::string_view path) const {
 
 class RigParser {
  public:
+  /// Bones deeper than this are dropped: a JSON value built in code is not
+  /// bounded by the file reader's nesting limit.
+  static constexpr int kMaxBoneDepth = 32;
+
   RigParser(Rig& r, Faults& f, std::string stem) : r_(r), f_(f) { r_.name_ = std::move(stem); }
 
   void parse(const json& j) {
@@ -22,12 +26,15 @@ class RigParser {
     r_.name_ = anim_detail::read_string(j, "name", "", f_, r_.name_);
     const json* bs = anim_detail::read_list(j, "bones", "", f_);
     if (!bs) return f_.add("bones", "a rig needs a list of bones");
-    for (std::size_t i = 0; i < bs->size(); ++i) bone((*bs)[i], at("bones", i), -1);
+    for (std::size_t i = 0; i < bs->size(); ++i) bone((*bs)[i], at("bones", i), -1, 1);
   }
 
  private:
-  void bone(const json& b, const std::string& where, int parent) {
+  void bone(const json& b, const std::string& where, int parent, int depth) {
     if (!b.is_object()) return f_.add(where, "expected an object");
+    if (depth > kMaxBoneDepth)
+      return f_.add(where, "bones nested deeper than " + std::to_string(kMaxBoneDepth) +
+                               " levels; dropped with their children");
     f_.unknown_keys(b, where, {"name", "position", "rotation", "scale", "children"});
     RigBone out;
     out.name = anim_detail::read_string(b, "name", where, f_);
@@ -35,7 +42,8 @@ class RigParser {
       return f_.add(where, "a bone needs a name without '/'; dropped with its children");
     out.parent = parent;
     out.path = parent < 0 ? out.name : r_.bones_[static_cast<std::size_t>(parent)].path + "/" + out.name;
-    if (r_.find_bone(out.path) >= 0) return f_.add(where, "a second bone at \"" + out.path + "\"; dropped");
+    if (r_.find_bone(out.path) >= 0)
+      return f_.add(where, "a second bone at " + content::quoted(out.path) + "; dropped");
     Vector3 euler;
     if (b.contains("position")) out.has_position = anim_detail::read_vector3(b["position"], out.position, at(where, "position"), f_);
     if (b.contains("rotation") && anim_detail::read_vector3(b["rotation"], euler, at(where, "rotation"), f_)) {
@@ -46,7 +54,7 @@ class RigParser {
     int index = static_cast<int>(r_.bones_.size());
     r_.bones_.push_back(std::move(out));
     if (const json* cs = anim_detail::read_list(b, "children", where, f_))
-      for (std::size_t i = 0; i < cs->size(); ++i) bone((*cs)[i], at(at(where, "children"), i), index);
+      for (std::size_t i = 0; i < cs->size(); ++i) bone((*cs)[i], at(at(where, "children"), i), index, depth + 1);
   }
 
   Rig& r_;
@@ -58,5 +66,7 @@ std::shared_ptr<const Rig> Rig::from_json(const json& j, std::string_view source
 }
 
 std::shared_ptr<const Rig> Rig::load(std::string_view name) { return anim_detail::load_cached<Rig>("rigs", name); }
+
+void anim_detail::check_rigs(std::vector<ContentError>& out) { anim_detail::check_folder<Rig, RigParser>("rigs", out); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <unordered_map>
 
@@ -28,6 +29,44 @@ Catalogue& catalogue() {
   return c;
 }
 
+/// The good clips of a catalogue value; every bad entry is a fault with the
+/// entry ("clips[3]") and field. A run logs the faults and skips the entries.
+std::vector<AudioClipInfo> parse_catalogue(const nlohmann::json& j, std::string_view source,
+                                           std::vector<ContentError>& faults) {
+  std::vector<AudioClipInfo> clips;
+  const std::string file(source);
+  const nlohmann::json* list = j.is_object() && j.contains("clips") ? &j["clips"] : nullptr;
+  if (!list || !list->is_array()) {
+    faults.push_back({file, "", "clips", "expected {\"clips\": [{\"name\": ..., \"length\": seconds}]}"});
+    return clips;
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const auto& e = (*list)[i];
+    const std::string entry = "clips[" + std::to_string(i) + "]";
+    auto skip = [&](const char* field, const char* why) {
+      faults.push_back({file, entry, field, std::string(why) + "; skipped"});
+    };
+    if (!e.is_object()) {
+      skip("", "a clip is {\"name\": text, \"length\": seconds of 0 or more}");
+      continue;
+    }
+    auto name = e.find("name");
+    if (name == e.end() || !name->is_string() || name->get_ref<const std::string&>().empty() ||
+        name->get_ref<const std::string&>().size() > content::kMaxNameBytes) {
+      skip("name", "expected a name of 1 to 256 bytes");
+      continue;
+    }
+    float length = 0;
+    auto len = e.find("length");
+    if (len == e.end() || !content::finite_number(*len, length) || length < 0.0f) {
+      skip("length", "expected a finite number of seconds, 0 or more");
+      continue;
+    }
+    clips.push_back({name->get<std::string>(), length});
+  }
+  return clips;
+}
+
 // The content folder's catalogue is read the first time a clip is looked up there.
 void load_content_catalogue() {
   std::string dir = content::dir().string();
@@ -38,6 +77,19 @@ void load_content_catalogue() {
 }
 
 }  // namespace
+
+namespace detail {
+void register_clip_catalogue() {
+  content::register_asset_kind(AudioClipKind::kind, [](std::string_view name) { return AudioClips::find(name) != nullptr; });
+  // A missing catalogue is no fault: every clip is then unknown, which the
+  // scenes that name clips report.
+  content::register_file_check(kCatalogue, [](std::vector<ContentError>& out) {
+    std::error_code ec;
+    if (!std::filesystem::exists(content::dir() / kCatalogue, ec)) return;
+    if (auto j = content::read_json_checked(kCatalogue, out)) parse_catalogue(*j, kCatalogue, out);
+  });
+}
+}  // namespace detail
 
 const AudioClipInfo* AudioClips::find(std::string_view name) {
   load_content_catalogue();
@@ -52,24 +104,11 @@ void AudioClips::add(AudioClipInfo clip) {
 }
 
 int AudioClips::add_catalogue(const nlohmann::json& j, std::string_view source) {
-  const nlohmann::json* list = j.is_object() && j.contains("clips") ? &j["clips"] : nullptr;
-  if (!list || !list->is_array()) {
-    log::warning(source, ": expected {\"clips\": [{\"name\": ..., \"length\": seconds}]}");
-    return 0;
-  }
-  int taken = 0;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const auto& e = (*list)[i];
-    bool ok = e.is_object() && e.contains("name") && e["name"].is_string() && !e["name"].get<std::string>().empty() &&
-              e.contains("length") && e["length"].is_number() && e["length"].get<float>() >= 0.0f;
-    if (!ok) {
-      log::warning(source, ": clips[", i, "]: a clip is {\"name\": text, \"length\": seconds of 0 or more}; skipped");
-      continue;
-    }
-    add({e["name"].get<std::string>(), e["length"].get<float>()});
-    ++taken;
-  }
-  return taken;
+  std::vector<ContentError> faults;
+  std::vector<AudioClipInfo> clips = parse_catalogue(j, source, faults);
+  for (auto& f : faults) log::warning(f.to_string());
+  for (auto& c : clips) add(std::move(c));
+  return static_cast<int>(clips.size());
 }
 
 // --- the component ------------------------------------------------------------------------

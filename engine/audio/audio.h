@@ -47,6 +47,12 @@ class AudioClips {
   static void add(AudioClipInfo clip);
 };
 
+namespace detail {
+/// The "audio_clip" asset kind and the catalogue's file check
+/// (register_audio calls it).
+void register_clip_catalogue();
+}  // namespace detail
+
 /// One sound a source started, as the headless build records it.
 struct PlayedSound {
   std::string clip;

@@ -7,8 +7,7 @@ namespace engine {
 
 void register_audio(Registry& registry) {
   registry.add<AudioSource>("AudioSource");
-  content::register_asset_kind(AudioClipKind::kind,
-                               [](std::string_view name) { return AudioClips::find(name) != nullptr; });
+  detail::register_clip_catalogue();
 }
 
 }  // namespace engine

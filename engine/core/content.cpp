@@ -1,9 +1,10 @@
 #include "engine/core/content.h"
 
+#include "engine/core/text.h"
+
 #include <fstream>
 #include <map>
-
-#include "engine/core/text.h"
+#include <sstream>
 
 namespace engine {
 
@@ -14,9 +15,7 @@ std::string ContentError::to_string() const {
   return s + ": " + message;
 }
 
-}  // namespace engine
-
-namespace engine::content {
+namespace content {
 
 namespace {
 std::filesystem::path& dir_ref() {
@@ -27,86 +26,130 @@ std::map<std::string, std::function<bool(std::string_view)>, std::less<>>& kinds
   static std::map<std::string, std::function<bool(std::string_view)>, std::less<>> k;
   return k;
 }
-}  // namespace
+std::map<std::string, FileCheck, std::less<>>& file_checks() {
+  static std::map<std::string, FileCheck, std::less<>> c;
+  return c;
+}
 
-const std::filesystem::path& dir() { return dir_ref(); }
-void set_dir(std::filesystem::path p) { dir_ref() = std::move(p); }
-
-namespace {
-
-constexpr std::size_t kMaxErrorText = 200;  // characters of a parser's message kept
-
-/// Where the nesting first goes deeper than `max_depth`, as "line L, column C";
-/// empty when it never does. Brackets inside strings do not count. The scan is
-/// flat, so any depth costs no stack.
-std::string too_deep_at(std::string_view text, std::size_t max_depth) {
-  std::size_t depth = 0, line = 1, column = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    ++column;
-    if (c == '\n') {
+/// "line L, column C" of byte `at` in `text`.
+std::string position(std::string_view text, std::size_t at) {
+  at = std::min(at, text.size());
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') {
       ++line;
-      column = 0;
+      column = 1;
+    } else {
+      ++column;
     }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+/// The byte where nesting first goes deeper than `max_depth`, or npos. The
+/// parser's own stack is not trusted with hostile depth, and every consumer
+/// of the tree (copies, comparisons, the loaders) walks it recursively.
+std::size_t too_deep_at(std::string_view text, int max_depth) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (in_string) {
       if (escaped) escaped = false;
       else if (c == '\\') escaped = true;
       else if (c == '"') in_string = false;
       continue;
     }
-    if (c == '"') in_string = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > max_depth) return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_depth) return i;
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
   }
-  return {};
+  return std::string_view::npos;
 }
-
 }  // namespace
 
-std::optional<nlohmann::json> parse_json(std::string_view text, std::string_view source, std::string* error,
-                                         const ReadOptions& options) {
-  auto fail = [&](const std::string& why) -> std::optional<nlohmann::json> {
-    if (error) *error = std::string(source) + ": " + why;
+const std::filesystem::path& dir() { return dir_ref(); }
+void set_dir(std::filesystem::path p) { dir_ref() = std::move(p); }
+
+std::string clip(std::string_view text, std::size_t max_bytes) { return text::printable(text, max_bytes); }
+
+std::string quoted(std::string_view text, std::size_t max_bytes) { return "\"" + clip(text, max_bytes) + "\""; }
+
+bool valid_asset_name(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameBytes) return false;
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+      name.find("..") != std::string_view::npos)
+    return false;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+std::optional<nlohmann::json> parse_json(std::string_view text, std::string* error, const ReadLimits& limits) {
+  auto fail = [&](std::string message) -> std::optional<nlohmann::json> {
+    if (error) *error = std::move(message);
     return std::nullopt;
   };
-  if (text.size() > options.max_bytes)
-    return fail("larger than " + std::to_string(options.max_bytes) + " bytes");
-  if (std::string where = too_deep_at(text, options.max_depth); !where.empty())
-    return fail("nested deeper than " + std::to_string(options.max_depth) + " levels at " + where);
+  if (text.size() > limits.max_bytes)
+    return fail("JSON of " + std::to_string(text.size()) + " bytes is over the limit of " +
+                std::to_string(limits.max_bytes));
+  if (std::size_t at = too_deep_at(text, limits.max_depth); at != std::string_view::npos)
+    return fail("JSON nested deeper than " + std::to_string(limits.max_depth) + " levels at " + position(text, at));
   try {
     return nlohmann::json::parse(text);
   } catch (const std::exception& e) {
-    // The parser quotes what it read last, which may be a whole unterminated string.
-    return fail("malformed JSON: " + text::clip(e.what(), kMaxErrorText));
+    // The parser's message quotes the last token read, which may be long.
+    return fail("malformed JSON: " + clip(e.what(), 200));
   }
 }
 
 std::optional<nlohmann::json> read_json(const std::filesystem::path& relative, std::string* error,
-                                        const ReadOptions& options) {
-  std::filesystem::path full = relative.is_absolute() ? relative : dir() / relative;
+                                        const ReadLimits& limits) {
+  const std::filesystem::path full = relative.is_absolute() ? relative : dir() / relative;
+  auto fail = [&](const std::string& message) -> std::optional<nlohmann::json> {
+    if (error) *error = full.string() + ": " + message;
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (!std::filesystem::exists(full, ec)) {
+    if (error) *error = "cannot open " + full.string();
+    return std::nullopt;
+  }
+  // A pipe or a device would block or never end.
+  if (!std::filesystem::is_regular_file(full, ec)) return fail("not a regular file");
+  const std::uintmax_t size = std::filesystem::file_size(full, ec);
+  if (ec) return fail("cannot read its size");
+  if (size > limits.max_bytes)
+    return fail(std::to_string(size) + " bytes is over the limit of " + std::to_string(limits.max_bytes));
   std::ifstream in(full, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + full.string();
     return std::nullopt;
   }
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(full, ec);
-  if (!ec && size > options.max_bytes) {
-    if (error) *error = full.string() + ": larger than " + std::to_string(options.max_bytes) + " bytes";
-    return std::nullopt;
+  // Read at most one byte past the limit: the file may have grown since.
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::string why;
+  auto j = parse_json(text, &why, limits);
+  if (!j) return fail(why);
+  return j;
+}
+
+std::optional<nlohmann::json> read_json_checked(const std::filesystem::path& relative, std::vector<ContentError>& out,
+                                                const ReadLimits& limits) {
+  std::string error;
+  auto j = read_json(relative, &error, limits);
+  if (!j) {
+    const std::string full = (relative.is_absolute() ? relative : dir() / relative).string() + ": ";
+    if (error.rfind(full, 0) == 0) error.erase(0, full.size());
+    out.push_back({relative.generic_string(), "", "", error});
   }
-  // Read in chunks up to just past the bound, so a file that reports no size
-  // (or grows meanwhile) is refused all the same.
-  std::string text;
-  char chunk[1 << 16];
-  while (in && text.size() <= options.max_bytes) {
-    in.read(chunk, sizeof chunk);
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  }
-  return parse_json(text, full.string(), error, options);
+  return j;
 }
 
 void register_asset_kind(std::string kind, std::function<bool(std::string_view)> exists) {
@@ -121,9 +164,30 @@ bool asset_exists(std::string_view kind, std::string_view name) {
 
 void register_file_asset_kind(std::string kind, std::string folder) {
   register_asset_kind(std::move(kind), [folder](std::string_view name) {
+    if (!valid_asset_name(name)) return false;
     std::error_code ec;
-    return std::filesystem::exists(dir() / folder / (std::string(name) + ".json"), ec);
+    return std::filesystem::is_regular_file(dir() / folder / (std::string(name) + ".json"), ec);
   });
 }
 
-}  // namespace engine::content
+void register_file_check(std::string folder_or_file, FileCheck check) {
+  if (!check) file_checks().erase(folder_or_file);
+  else file_checks()[std::move(folder_or_file)] = std::move(check);
+}
+
+bool has_file_check(std::string_view folder_or_file) { return file_checks().count(folder_or_file) > 0; }
+
+void run_file_checks(std::vector<ContentError>& out) {
+  // A copy: a check may register another (a module loaded late).
+  auto checks = file_checks();
+  for (auto& [key, check] : checks) {
+    try {
+      check(out);
+    } catch (const std::exception& e) {
+      out.push_back({key, "", "", "the check failed: " + clip(e.what(), 200)});
+    }
+  }
+}
+
+}  // namespace content
+}  // namespace engine

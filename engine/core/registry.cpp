@@ -43,25 +43,33 @@ std::string describe_link_target(const std::type_info& t) {
 }  // namespace detail
 
 namespace {
-float number_at(const json& j, std::size_t i) {
-  if (!j[i].is_number()) throw FieldError("expected numbers");
-  return j[i].get<float>();
+/// Item `i` of a vector, colour or rotation as a finite float; `shape` names
+/// the expected form for the message.
+float number_at(const json& j, std::size_t i, const char* shape) {
+  float out = 0;
+  if (!j[i].is_number())
+    throw FieldError(std::string("expected ") + shape + ": item " + std::to_string(i) + " is not a number");
+  if (!content::finite_number(j[i], out))
+    throw FieldError(std::string("expected ") + shape + ": item " + std::to_string(i) +
+                     " is beyond the range of a float");
+  return out;
 }
 }  // namespace
 
 void FieldCodec<Vector2>::read(Vector2& v, const json& j, LoadContext&) {
   if (!j.is_array() || j.size() != 2) throw FieldError("expected [x, y]");
-  v = {number_at(j, 0), number_at(j, 1)};
+  v = {number_at(j, 0, "[x, y]"), number_at(j, 1, "[x, y]")};
 }
 
 void FieldCodec<Vector3>::read(Vector3& v, const json& j, LoadContext&) {
   if (!j.is_array() || j.size() != 3) throw FieldError("expected [x, y, z]");
-  v = {number_at(j, 0), number_at(j, 1), number_at(j, 2)};
+  v = {number_at(j, 0, "[x, y, z]"), number_at(j, 1, "[x, y, z]"), number_at(j, 2, "[x, y, z]")};
 }
 
 void FieldCodec<Quaternion>::read(Quaternion& v, const json& j, LoadContext&) {
-  if (!j.is_array() || j.size() != 3) throw FieldError("expected Euler degrees [x, y, z]");
-  v = Quaternion::euler(number_at(j, 0), number_at(j, 1), number_at(j, 2));
+  const char* shape = "Euler degrees [x, y, z]";
+  if (!j.is_array() || j.size() != 3) throw FieldError(std::string("expected ") + shape);
+  v = Quaternion::euler(number_at(j, 0, shape), number_at(j, 1, shape), number_at(j, 2, shape));
 }
 
 json FieldCodec<Quaternion>::write(const Quaternion& v) {
@@ -97,11 +105,13 @@ void FieldCodec<Color>::read(Color& v, const json& j, LoadContext&) {
   if (j.is_string()) {
     bool ok = false;
     v = Color::from_name(j.get<std::string>(), &ok);
-    if (!ok) throw FieldError("unknown colour \"" + j.get<std::string>() + "\"");
+    if (!ok) throw FieldError("unknown colour " + content::quoted(j.get<std::string>()));
     return;
   }
-  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected [r, g, b] or [r, g, b, a]");
-  v = {number_at(j, 0), number_at(j, 1), number_at(j, 2), j.size() == 4 ? number_at(j, 3) : 1.0f};
+  const char* shape = "[r, g, b] or [r, g, b, a]";
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError(std::string("expected ") + shape);
+  v = {number_at(j, 0, shape), number_at(j, 1, shape), number_at(j, 2, shape),
+       j.size() == 4 ? number_at(j, 3, shape) : 1.0f};
 }
 
 void FieldCodec<TemplateRef>::read(TemplateRef& v, const json& j, LoadContext& ctx) {
@@ -110,8 +120,12 @@ void FieldCodec<TemplateRef>::read(TemplateRef& v, const json& j, LoadContext& c
     return;
   }
   if (!j.is_string()) throw FieldError("expected a template name");
-  v.name = j.get<std::string>();
-  if (!v.name.empty() && !ctx.template_exists(v.name)) throw FieldError("no template named \"" + v.name + "\"");
+  std::string name = j.get<std::string>();
+  if (!name.empty() && !content::valid_asset_name(name))
+    throw FieldError(content::quoted(name) + " is not a template name (no '/', '\\' or \"..\")");
+  if (!name.empty() && !ctx.template_exists(name)) throw FieldError("no template named " + content::quoted(name));
+  if (!name.empty()) ctx.template_referenced(name);
+  v.name = std::move(name);
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {

@@ -42,6 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/content.h"
 
 namespace engine {
 
@@ -89,6 +90,9 @@ class LoadContext {
   /// Records a fault; loading continues so every fault is reported.
   virtual void fail(const std::string& message) = 0;
   virtual bool template_exists(std::string_view name) = 0;
+  /// A template_ref field named `name` (the content check follows these to
+  /// find templates that would spawn themselves).
+  virtual void template_referenced(std::string_view /*name*/) {}
   virtual bool asset_exists(std::string_view kind, std::string_view name) = 0;
   /// A later read of the same field (an instance overriding its template)
   /// supersedes an earlier one's deferred link write: claim() marks the
@@ -113,32 +117,27 @@ enum class FieldKind {
 template <class T, class = void>
 struct FieldCodec;
 
+/// Numbers are finite: a value beyond the type's range is refused, never
+/// turned into infinity.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr FieldKind kind = FieldKind::number;
   static void read(T& v, const json& j, LoadContext&) {
     if (!j.is_number()) throw FieldError("expected a number");
-    v = j.get<T>();
+    if (!content::finite_number(j, v))
+      throw FieldError(std::string("the number is beyond the range of a ") +
+                       (std::is_same_v<T, float> ? "float" : "double"));
   }
   static json write(const T& v) { return v; }
 };
 
+/// Whole numbers must fit the field's type (checked before any conversion);
+/// 3.0 reads as 3.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr FieldKind kind = FieldKind::integer;
   static void read(T& v, const json& j, LoadContext&) {
-    if (j.is_number_integer()) {
-      v = j.get<T>();
-      return;
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<long long>(d))) {
-        v = static_cast<T>(d);
-        return;
-      }
-    }
-    throw FieldError("expected a whole number");
+    if (!content::whole_number(j, v)) throw FieldError("expected a whole number " + content::whole_range<T>());
   }
   static json write(const T& v) { return v; }
 };
@@ -203,9 +202,10 @@ struct FieldCodec<Asset<Kind>> {
       return;
     }
     if (!j.is_string()) throw FieldError(std::string("expected the name of a ") + Kind::kind);
-    v.name = j.get<std::string>();
-    if (!v.name.empty() && !ctx.asset_exists(Kind::kind, v.name))
-      throw FieldError(std::string("no ") + Kind::kind + " named \"" + v.name + "\"");
+    std::string name = j.get<std::string>();
+    if (!name.empty() && !ctx.asset_exists(Kind::kind, name))
+      throw FieldError(std::string("no ") + Kind::kind + " named " + content::quoted(name));
+    v.name = std::move(name);
   }
   static json write(const Asset<Kind>& v) { return v.name.empty() ? json(nullptr) : json(v.name); }
 };
@@ -329,6 +329,13 @@ struct FieldInfo {
   std::function<long long(const Component&)> enum_value;
 };
 
+/// A fault a type's own check finds in a component built from content: the
+/// field (without the type's name) and what is wrong.
+struct FieldFault {
+  std::string field;
+  std::string message;
+};
+
 struct MethodInfo {
   std::string name;
   /// Which argument the method takes (monostate: none).
@@ -345,6 +352,10 @@ struct TypeInfo {
   std::vector<MethodInfo> methods;
   /// State the dump writes beside the fields (see TypeBuilder::dump), base types' first.
   std::vector<std::function<void(const Component&, json&)>> dumpers;
+  /// Checks of a whole component once content has set its fields (fields
+  /// that must agree with each other, sizes over a bound); the loader refuses
+  /// a batch with such faults like any other.
+  std::function<void(const Component&, std::vector<FieldFault>&)> check;
   // Which per-frame callbacks the type overrides (the frame loop skips the rest).
   bool has_fixed_update = true, has_update = true, has_late_update = true, has_on_gui = true;
 
@@ -397,6 +408,7 @@ class TypeBuilder {
       for (auto& m : b->methods) info_.methods.push_back(m);
       for (auto& d : b->dumpers) info_.dumpers.push_back(d);
       info_.execution_order = b->execution_order;
+      info_.check = b->check;
     }
     return *this;
   }
@@ -428,7 +440,8 @@ class TypeBuilder {
     return *this;
   }
 
-  /// An enum field written in content by name (or by its number).
+  /// An enum field written in content by name (or by its number); only the
+  /// values of the table are accepted.
   template <class E>
     requires std::is_enum_v<E>
   TypeBuilder& field(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
@@ -453,19 +466,26 @@ class TypeBuilder {
     f.kind = FieldKind::enumeration;
     f.read = [member, table](Component& c, const json& j, LoadContext&) {
       E& dst = static_cast<T&>(c).*member;
+      auto known = [&] {
+        std::string k;
+        for (auto& [n, v] : table) k += (k.empty() ? "" : ", ") + n;
+        return k;
+      };
       if (j.is_string()) {
         for (auto& [n, v] : table)
           if (n == j.get<std::string>()) {
             dst = v;
             return;
           }
-        std::string known;
-        for (auto& [n, v] : table) known += (known.empty() ? "" : ", ") + n;
-        throw FieldError("unknown value \"" + j.get<std::string>() + "\" (known: " + known + ")");
+        throw FieldError("unknown value " + content::quoted(j.get<std::string>()) + " (known: " + known() + ")");
       }
-      if (j.is_number_integer()) {
-        dst = static_cast<E>(j.get<int>());
-        return;
+      if (long long number = 0; content::whole_number(j, number)) {
+        for (auto& [n, v] : table)
+          if (static_cast<long long>(v) == number) {
+            dst = v;
+            return;
+          }
+        throw FieldError("no value numbered " + std::to_string(number) + " (known: " + known() + ")");
       }
       throw FieldError("expected a name or a number");
     };
@@ -483,6 +503,14 @@ class TypeBuilder {
   }
 
  public:
+  /// The type's own check of a component built from content (see TypeInfo::check).
+  TypeBuilder& check(std::function<void(const T&, std::vector<FieldFault>&)> f) {
+    info_.check = [f = std::move(f)](const Component& c, std::vector<FieldFault>& out) {
+      f(static_cast<const T&>(c), out);
+    };
+    return *this;
+  }
+
   /// A method content may call by name: void(), or void(one of string, int, float, bool).
   TypeBuilder& method(std::string name, void (T::*fn)()) {
     add_method(std::move(name), 0, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });

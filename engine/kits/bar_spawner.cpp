@@ -25,7 +25,9 @@ Ref<ProgressBar> BarSpawner::spawn() {
   // bar still lives and dies with the animal.
   Transform* parent = parent_.get();
   if (!parent) parent = &transform();
-  GameObject* made = world().scenes().instantiate(bar_template_, parent);
+  // Made on behalf of this object, so a bar template that spawns bars itself
+  // ends at the scene manager's depth limit even under a canvas.
+  GameObject* made = world().scenes().instantiate(bar_template_, parent, game_object());
   if (!made) return bar_;  // the scene manager has said why
   made->transform().set_local_position(made->transform().local_position() + offset_);
   instance_ = Ref<GameObject>(made);

@@ -111,11 +111,21 @@ Collider::Shape MeshCollider::shape() const {
   return s;
 }
 
+namespace {
+/// Collider data faults as the loader reports them.
+void report(std::vector<physics_detail::DataFault> faults, std::vector<FieldFault>& out) {
+  for (auto& f : faults) out.push_back({f.field, std::move(f.message)});
+}
+}  // namespace
+
+// Content meshes are checked whole once loaded: sizes within bounds, indices
+// naming vertices, one uv per vertex (code's set_mesh is repaired instead).
 void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
   t.inherit<Collider>();
   t.field("vertices", &MeshCollider::vertices);
   t.field("uvs", &MeshCollider::uvs);
   t.field("indices", &MeshCollider::indices);
+  t.check([](const MeshCollider& m, std::vector<FieldFault>& out) { report(physics_detail::mesh_faults(m), out); });
 }
 
 void TerrainCollider::set_heights(int columns, int rows, std::vector<float> h, Vector2 extent) {
@@ -135,12 +145,17 @@ Collider::Shape TerrainCollider::shape() const {
   return s;
 }
 
+// Content height fields likewise: sample counts within bounds, one height
+// per sample.
 void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
   t.inherit<Collider>();
   t.field("samples_x", &TerrainCollider::samples_x);
   t.field("samples_z", &TerrainCollider::samples_z);
   t.field("heights", &TerrainCollider::heights);
   t.field("size", &TerrainCollider::size);
+  t.check([](const TerrainCollider& c, std::vector<FieldFault>& out) {
+    report(physics_detail::terrain_faults(c), out);
+  });
 }
 
 // --- Rigidbody ----------------------------------------------------------------------------

@@ -33,8 +33,32 @@ Vector3 finite_or_zero(Vector3 v, const char* what, std::string& problem) {
   return {};
 }
 
+/// Sizes over the bounds: refused, never allocated.
+std::string mesh_size_problem(const MeshCollider& m) {
+  if (m.vertices.size() > kMaxMeshVertices)
+    return text::num(static_cast<unsigned long>(m.vertices.size())) + " vertices are over the limit of " +
+           text::num(static_cast<unsigned long>(kMaxMeshVertices));
+  if (m.indices.size() > kMaxMeshIndices)
+    return text::num(static_cast<unsigned long>(m.indices.size())) + " indices are over the limit of " +
+           text::num(static_cast<unsigned long>(kMaxMeshIndices));
+  return {};
+}
+
+std::string terrain_size_problem(const TerrainCollider& t, const char*& field) {
+  for (auto [name, n] : {std::pair{"samples_x", t.samples_x}, std::pair{"samples_z", t.samples_z}})
+    if (n < 2 || n > kMaxTerrainSamples) {
+      field = name;
+      return "a terrain needs 2 to " + text::num(kMaxTerrainSamples) + " samples a side, not " + text::num(n);
+    }
+  return {};
+}
+
 BuiltShape build_mesh(const MeshCollider& m, Vector3 scale, std::string& problem) {
   BuiltShape out;
+  if (std::string too_big = mesh_size_problem(m); !too_big.empty()) {
+    problem = too_big + "; no shape is built";
+    return out;
+  }
   auto data = std::make_unique<MeshData>();
   const auto n = static_cast<int>(m.vertices.size());
   data->vertices.reserve(m.vertices.size() * 3);
@@ -73,8 +97,9 @@ BuiltShape build_mesh(const MeshCollider& m, Vector3 scale, std::string& problem
 BuiltShape build_terrain(const TerrainCollider& t, Vector3 scale, std::string& problem) {
   BuiltShape out;
   if (t.heights.empty()) return out;  // no data yet (set_heights follows)
-  if (t.samples_x < 2 || t.samples_z < 2) {
-    problem = "a terrain needs at least 2 x 2 samples";
+  const char* field = nullptr;
+  if (std::string bad = terrain_size_problem(t, field); !bad.empty()) {
+    problem = bad + "; no ground is built";
     return out;
   }
   const auto count = static_cast<std::size_t>(t.samples_x) * static_cast<std::size_t>(t.samples_z);
@@ -106,6 +131,44 @@ BuiltShape build_terrain(const TerrainCollider& t, Vector3 scale, std::string& p
 }
 
 }  // namespace
+
+std::vector<DataFault> terrain_faults(const TerrainCollider& t) {
+  std::vector<DataFault> out;
+  const char* field = nullptr;
+  if (std::string bad = terrain_size_problem(t, field); !bad.empty()) {
+    out.push_back({field, bad});
+    return out;
+  }
+  // No heights at all is code's business (set_heights follows at run time).
+  const auto count = static_cast<std::size_t>(t.samples_x) * static_cast<std::size_t>(t.samples_z);
+  if (!t.heights.empty() && t.heights.size() != count)
+    out.push_back({"heights", "expected " + text::num(t.samples_x) + " x " + text::num(t.samples_z) + " = " +
+                                  text::num(static_cast<unsigned long>(count)) + " heights, got " +
+                                  text::num(static_cast<unsigned long>(t.heights.size()))});
+  return out;
+}
+
+std::vector<DataFault> mesh_faults(const MeshCollider& m) {
+  std::vector<DataFault> out;
+  if (std::string too_big = mesh_size_problem(m); !too_big.empty()) {
+    out.push_back({m.vertices.size() > kMaxMeshVertices ? "vertices" : "indices", too_big});
+    return out;
+  }
+  if (m.indices.size() % 3 != 0)
+    out.push_back({"indices", text::num(static_cast<unsigned long>(m.indices.size())) +
+                                  " indices are not a whole number of triangles"});
+  for (std::size_t i = 0; i < m.indices.size(); ++i)
+    if (m.indices[i] < 0 || static_cast<std::size_t>(m.indices[i]) >= m.vertices.size()) {
+      out.push_back({"indices", "item " + text::num(static_cast<unsigned long>(i)) + " names vertex " +
+                                    text::num(m.indices[i]) + " of " +
+                                    text::num(static_cast<unsigned long>(m.vertices.size()))});
+      break;  // one is enough to find the rest
+    }
+  if (!m.uvs.empty() && m.uvs.size() != m.vertices.size())
+    out.push_back({"uvs", text::num(static_cast<unsigned long>(m.uvs.size())) + " uvs for " +
+                              text::num(static_cast<unsigned long>(m.vertices.size())) + " vertices"});
+  return out;
+}
 
 BuiltShape build_shape(const Collider& c, const Collider::Shape& s, Vector3 scale, std::string& problem) {
   using Kind = Collider::Shape::Kind;

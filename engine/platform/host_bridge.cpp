@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/content.h"
 #include "engine/core/registry.h"
 
 namespace engine {
@@ -29,9 +30,29 @@ std::string describe_call(std::string_view method, std::span<const std::string> 
   return s + ')';
 }
 
-std::string describe(const HostMessage& m) { return m.object + "." + m.method + "(\"" + m.value + "\")"; }
+// Answers come from outside the game: their sizes are bounded before anything
+// looks them up, and the log shows only the start of each string.
+constexpr std::size_t kMaxObjectBytes = content::kMaxNameBytes;
+constexpr std::size_t kMaxMethodBytes = 128;
+constexpr std::size_t kMaxValueBytes = 64 * 1024;
+constexpr std::size_t kMaxMessagesPerTake = 1024;
+
+std::string describe(const HostMessage& m) {
+  return content::clip(m.object) + "." + content::clip(m.method) + "(" + content::quoted(m.value) + ")";
+}
 
 void drop(const HostMessage& m, std::string_view why) { log::warning("host message dropped (", why, "): ", describe(m)); }
+
+/// Why a message cannot be delivered as it stands; "" when it can.
+std::string malformed(const HostMessage& m) {
+  if (m.object.empty() || m.object.size() > kMaxObjectBytes)
+    return "the object name is empty or over " + std::to_string(kMaxObjectBytes) + " bytes";
+  if (m.method.empty() || m.method.size() > kMaxMethodBytes)
+    return "the method name is empty or over " + std::to_string(kMaxMethodBytes) + " bytes";
+  if (m.value.size() > kMaxValueBytes)
+    return "the value is " + std::to_string(m.value.size()) + " bytes, over " + std::to_string(kMaxValueBytes);
+  return {};
+}
 
 }  // namespace
 
@@ -101,7 +122,13 @@ bool HostBridge::is_receiver(std::string_view type_name, std::string_view method
 
 void HostBridge::take_host_messages() {
   try {
-    for (HostMessage& m : host_->take_messages()) queue_.push_back(std::move(m));
+    std::vector<HostMessage> taken = host_->take_messages();
+    if (taken.size() > kMaxMessagesPerTake) {
+      log::warning("host bridge: the host sent ", taken.size(), " messages at once; the ",
+                   taken.size() - kMaxMessagesPerTake, " after the first ", kMaxMessagesPerTake, " are dropped");
+      taken.resize(kMaxMessagesPerTake);
+    }
+    for (HostMessage& m : taken) queue_.push_back(std::move(m));
   } catch (...) {
     log::warning("host bridge: the host failed while handing over its messages");
   }
@@ -115,6 +142,7 @@ void HostBridge::deliver() {
 }
 
 void HostBridge::deliver_one(const HostMessage& m) {
+  if (std::string why = malformed(m); !why.empty()) return drop(m, why);
   if (!method_has_receivers(m.method)) return drop(m, "no component type receives this method");
   bool named = false, active = false;
   for (GameObject* o : world_.all_objects()) {
@@ -132,7 +160,7 @@ void HostBridge::deliver_one(const HostMessage& m) {
       if (!c || !c->is_active_and_enabled()) continue;
       const MethodInfo* info = c->type_info() ? c->type_info()->method(m.method) : nullptr;
       if (!info || info->arg_index > 1) {
-        log::error("host receiver ", c->type_name(), " has no registered method ", m.method,
+        log::error("host receiver ", c->type_name(), " has no registered method ", content::clip(m.method),
                    " taking a string; message dropped: ", describe(m));
         continue;
       }

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string in_quotes(std::string_view s) { return content::quoted(s); }
+
+std::string relative_file(std::string_view name) { return "resources/" + std::string(name) + ".json"; }
 
 }  // namespace
 
@@ -77,27 +79,35 @@ std::vector<std::string> Resources::names() {
 Resources::Loaded Resources::load_as(std::string_view name, const ResourceType* want) const {
   const std::filesystem::path file = file_of(name);
   const std::string where = "resource " + in_quotes(name) + " (" + file.string() + ")";
+  auto fault = [&](ResourceError::Kind kind, const std::string& field, const std::string& detail) {
+    return ResourceError(kind, where + ": " + detail, detail, field);
+  };
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
-    throw ResourceError(ResourceError::Kind::missing, where + ": no such file");
-  std::string error;  // names the file and what is wrong with it
-  std::optional<nlohmann::json> read = content::read_json(file, &error);
-  if (!read) throw ResourceError(ResourceError::Kind::malformed, "resource " + in_quotes(name) + ": " + error);
+  if (!std::filesystem::is_regular_file(file, ec)) throw fault(ResourceError::Kind::missing, "", "no such file");
+  std::vector<ContentError> read_faults;  // what is wrong with the file, without its path
+  // Absolute, so a relative content folder is not joined twice.
+  std::optional<nlohmann::json> read = content::read_json_checked(std::filesystem::absolute(file, ec), read_faults);
+  if (!read) {
+    const std::string detail = read_faults.empty() ? "cannot be read" : read_faults.front().message;
+    throw ResourceError(ResourceError::Kind::malformed,
+                        "resource " + in_quotes(name) + ": " + file.string() + ": " + detail, detail, "");
+  }
   const nlohmann::json& j = *read;
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string() || !j.contains("data"))
-    throw ResourceError(ResourceError::Kind::wrong_shape,
-                        where + ": expected an object {\"type\": \"<type name>\", \"data\": ...}");
+    throw fault(ResourceError::Kind::wrong_shape, "", "expected an object {\"type\": \"<type name>\", \"data\": ...}");
   const std::string type_name = j["type"].get<std::string>();
   const ResourceType* type = find(type_name);
-  if (!type)
-    throw ResourceError(ResourceError::Kind::unknown_type, where + ": no resource type named " + in_quotes(type_name));
+  if (!type) throw fault(ResourceError::Kind::unknown_type, "type", "no resource type named " + in_quotes(type_name));
   if (want && type != want)
-    throw ResourceError(ResourceError::Kind::wrong_type,
-                        where + ": holds a " + in_quotes(type_name) + ", not a " + in_quotes(want->name));
+    throw fault(ResourceError::Kind::wrong_type, "type",
+                "holds a " + in_quotes(type_name) + ", not a " + in_quotes(want->name));
   try {
     return {type, type->from_json(j["data"])};
   } catch (const std::exception& e) {
-    throw ResourceError(ResourceError::Kind::wrong_shape, where + ": data is not a " + type_name + ": " + e.what());
+    throw fault(ResourceError::Kind::wrong_shape, "data",
+                "data is not a " + type_name + ": " + content::clip(e.what(), 200));
+  } catch (...) {
+    throw fault(ResourceError::Kind::wrong_shape, "data", "data is not a " + type_name);
   }
 }
 
@@ -106,6 +116,18 @@ Resources::Loaded Resources::load_any(std::string_view name) const { return load
 void Resources::report(const ResourceError& e, std::string* error) {
   log::error(e.what());
   if (error) *error = e.what();
+}
+
+void Resources::check(std::vector<ContentError>& out) const {
+  for (const std::string& name : names()) {
+    const std::string file = relative_file(name);
+    if (content::has_file_check(file)) continue;
+    try {
+      load_any(name);
+    } catch (const ResourceError& e) {
+      out.push_back({file, "", e.field(), e.detail()});
+    }
+  }
 }
 
 std::vector<std::string> Resources::check_all() const {

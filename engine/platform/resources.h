@@ -12,8 +12,9 @@
 //   auto lists = engine::Resources::instance().load<NameLists>("btnManager");
 //
 // Faults are ResourceErrors that say which file and what: a bad name, a
-// missing file, malformed JSON, an unknown or different type, or data of
-// the wrong shape (anything from_json throws).
+// missing file, a file over the read limits or malformed JSON, an unknown or
+// different type, or data of the wrong shape (anything from_json throws).
+// Messages quote names and types cut to a short length.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,16 +27,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content.h"
+
 namespace engine {
 
 class ResourceError : public std::runtime_error {
  public:
   enum class Kind { bad_name, missing, malformed, unknown_type, wrong_type, wrong_shape };
-  ResourceError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  ResourceError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind), detail_(message) {}
+  /// `message` is the whole text; `detail` what is wrong without the
+  /// resource's name and file, and `field` the key it is about ("type",
+  /// "data"; "" for the file as a whole).
+  ResourceError(Kind kind, const std::string& message, std::string detail, std::string field)
+      : std::runtime_error(message), kind_(kind), detail_(std::move(detail)), field_(std::move(field)) {}
   Kind kind() const { return kind_; }
+  const std::string& detail() const { return detail_; }
+  const std::string& field() const { return field_; }
 
  private:
   Kind kind_;
+  std::string detail_;
+  std::string field_;
 };
 
 /// The catalogue kind of resources in content fields (Asset<ResourceAsset>).
@@ -107,6 +119,9 @@ class Resources {
   static std::vector<std::string> names();
   /// Loads every resource; one line per fault.
   std::vector<std::string> check_all() const;
+  /// Loads every resource but the files another content check reads (the
+  /// audio clip catalogue): one ContentError per fault (`--check-content`).
+  void check(std::vector<ContentError>& out) const;
 
  private:
   void add_type(ResourceType t);

@@ -1,11 +1,69 @@
 #include "engine/platform/settings.h"
 
 #include <filesystem>
+#include <map>
 
 #include "engine/core/log.h"
-#include "engine/core/content.h"
 
 namespace engine::settings {
+
+namespace {
+
+using nlohmann::json;
+
+struct Declared {
+  std::string expected;
+  std::function<bool(const json&)> accepts;
+};
+std::map<std::string, Declared, std::less<>>& declared() {
+  static std::map<std::string, Declared, std::less<>> keys;
+  return keys;
+}
+
+bool positive_seconds(const json& v) {
+  float s = 0;
+  return content::finite_number(v, s) && s > 0.0f;
+}
+bool finite_vector3(const json& v) {
+  float x = 0;
+  return v.is_array() && v.size() == 3 && content::finite_number(v[0], x) && content::finite_number(v[1], x) &&
+         content::finite_number(v[2], x);
+}
+bool layer_pairs(const json& v) {
+  auto layer = [](const json& j) { return j.is_number_integer() && j >= 0 && j < 32; };
+  if (!v.is_array()) return false;
+  for (auto& pair : v)
+    if (!pair.is_array() || pair.size() != 2 || !layer(pair[0]) || !layer(pair[1])) return false;
+  return true;
+}
+bool reachability(const json& v) {
+  return v.is_boolean() || v == "not_reachable" || v == "carrier" || v == "local_area";
+}
+bool folder_inside(const json& v) {
+  if (!v.is_string()) return false;
+  std::filesystem::path p = v.get<std::string>();
+  if (p.empty() || p.is_absolute()) return false;
+  for (auto& step : p)
+    if (step == "..") return false;
+  return true;
+}
+
+}  // namespace
+
+// The engine's keys and the rules their readers apply (a value they would
+// warn about and replace is a fault here).
+void declare_engine_keys() {
+  declare("time.fixed_delta_time", "a positive number of seconds", positive_seconds);
+  declare("time.maximum_delta_time", "a positive number of seconds", positive_seconds);
+  declare("physics.gravity", "[x, y, z] of finite numbers", finite_vector3);
+  declare("physics.ignore", "a list of layer pairs [a, b], each 0..31", layer_pairs);
+  declare("device.culture", "a string (\"en-US\")", [](const json& v) { return v.is_string(); });
+  declare("device.reachability", "\"not_reachable\", \"carrier\", \"local_area\", true or false", reachability);
+  declare("device.screenshots_folder", "a folder inside the data folder (relative, no \"..\")", folder_inside);
+  declare("social.board", "a string", [](const json& v) { return v.is_string(); });
+  declare("social.sign_in", "true or false", [](const json& v) { return v.is_boolean(); });
+  content::register_file_check("settings.json", check);
+}
 
 const nlohmann::json* find(const nlohmann::json& root, std::string_view dotted_path) {
   const nlohmann::json* at = &root;
@@ -43,6 +101,45 @@ std::string get_string(std::string_view dotted_path, std::string fallback) {
     return fallback;
   }
   return v->get<std::string>();
+}
+
+void declare(std::string dotted_path, std::string expected, std::function<bool(const nlohmann::json&)> accepts) {
+  declared()[std::move(dotted_path)] = {std::move(expected), std::move(accepts)};
+}
+
+void check(std::vector<ContentError>& out) {
+  const std::string file = "settings.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(content::dir() / file, ec)) return;
+  auto root = content::read_json_checked(file, out);
+  if (!root) return;
+  if (!root->is_object()) {
+    out.push_back({file, "", "", "expected an object of sections"});
+    return;
+  }
+  auto section_known = [](const std::string& section) {
+    auto it = declared().lower_bound(section + ".");
+    return it != declared().end() && it->first.rfind(section + ".", 0) == 0;
+  };
+  for (auto& [section, keys] : root->items()) {
+    const std::string shown = content::clip(section);
+    if (section == "comment") continue;
+    if (!section_known(section)) {
+      out.push_back({file, shown, "", "unknown section"});
+      continue;
+    }
+    if (!keys.is_object()) {
+      out.push_back({file, shown, "", "expected an object of keys"});
+      continue;
+    }
+    for (auto& [key, value] : keys.items()) {
+      if (key == "comment") continue;
+      auto it = declared().find(section + "." + key);
+      if (it == declared().end()) out.push_back({file, shown, content::clip(key), "unknown key"});
+      else if (it->second.accepts && !it->second.accepts(value))
+        out.push_back({file, shown, key, "expected " + it->second.expected});
+    }
+  }
 }
 
 }  // namespace engine::settings

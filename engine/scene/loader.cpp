@@ -2,17 +2,38 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/content.h"
+#include "engine/scene/content_check.h"
 
 namespace engine {
+
+namespace {
+const char* const kNameRule = " (names are not empty and hold no '/', '\\' or \"..\")";
+
+/// "Rex" for "templates/Rex.json"; "" for any other file.
+std::string template_of_file(const std::string& file) {
+  constexpr std::string_view prefix = "templates/", suffix = ".json";
+  if (file.size() <= prefix.size() + suffix.size() || file.rfind(prefix, 0) != 0) return {};
+  return file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+}
+
+/// Levels from the world's root down to `t` (a root object is level 1).
+int depth_of(const Transform* t) {
+  int d = 0;
+  for (; t; t = t->parent()) ++d;
+  return d;
+}
+}  // namespace
 
 // One file being built (a scene, or one template instance): relative link
 // paths resolve from its root.
 class Loader::FileContext : public LoadContext {
  public:
-  FileContext(Loader& l, std::string file, GameObject* root) : loader(l), file(std::move(file)), root(root) {}
+  FileContext(Loader& l, std::string file, GameObject* root)
+      : loader(l), file(std::move(file)), template_name(template_of_file(this->file)), root(root) {}
 
   // One queue for the whole batch, in the order fields were read, so an
   // instance's override is written after its template's value.
@@ -56,12 +77,17 @@ class Loader::FileContext : public LoadContext {
 
   void fail(const std::string& message) override { loader.fail(file, current_object, current_field, message); }
   bool template_exists(std::string_view name) override { return Loader::template_exists(name); }
+  void template_referenced(std::string_view name) override {
+    if (!template_name.empty())
+      loader.template_edges_.push_back({template_name, std::string(name), file, current_object, current_field, false});
+  }
   bool asset_exists(std::string_view kind, std::string_view name) override {
     return content::asset_exists(kind, name);
   }
 
   Loader& loader;
   std::string file;
+  std::string template_name;  // the template this file holds; "" for a scene
   GameObject* root;
   std::string current_object;
   std::string current_field;
@@ -72,12 +98,18 @@ Loader::~Loader() = default;
 
 void Loader::fail(const std::string& file, const std::string& path, const std::string& field,
                   const std::string& msg) {
-  errors_.push_back({file, path, field, msg});
+  // A hostile file can hold millions of faults; the first ones tell the story.
+  if (errors_.size() < kMaxFaults) {
+    errors_.push_back({file, path, field, msg});
+    return;
+  }
+  if (faults_left_out_++ == 0) errors_.push_back({file, "", "", "more faults follow; only the first are listed"});
 }
 
 bool Loader::template_exists(std::string_view name) {
+  if (!content::valid_asset_name(name)) return false;
   std::error_code ec;
-  return std::filesystem::exists(content::dir() / template_file(std::string(name)), ec);
+  return std::filesystem::is_regular_file(content::dir() / template_file(std::string(name)), ec);
 }
 
 std::vector<std::string> Loader::list(const std::string& folder) {
@@ -90,11 +122,15 @@ std::vector<std::string> Loader::list(const std::string& folder) {
 }
 
 bool Loader::build_scene(const std::string& scene_name) {
+  if (!content::valid_asset_name(scene_name)) {
+    fail("scenes/", "", "", content::quoted(scene_name) + " is not a scene name" + kNameRule);
+    return false;
+  }
   std::string file = scene_file(scene_name);
-  std::string err;
-  auto j = content::read_json(file, &err);
+  std::vector<ContentError> read_faults;
+  auto j = content::read_json_checked(file, read_faults);
   if (!j) {
-    fail(file, "", "", err);
+    for (auto& e : read_faults) fail(e.file, e.object_path, e.field, e.message);
     return false;
   }
   if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
@@ -106,12 +142,15 @@ bool Loader::build_scene(const std::string& scene_name) {
   for (auto& node : (*j)["objects"]) {
     if (GameObject* o = build_node(node, nullptr, ctx, "")) scene_roots_.push_back(o);
   }
+  roots_ = scene_roots_;
   return errors_.empty();
 }
 
 GameObject* Loader::build_template(const std::string& template_name, Transform* parent) {
   contexts_.push_back(std::make_unique<FileContext>(*this, "(instantiate)", nullptr));
-  return instantiate_template(template_name, parent, *contexts_.back(), template_name);
+  GameObject* o = instantiate_template(template_name, parent, *contexts_.back(), content::clip(template_name));
+  if (o) roots_.push_back(o);
+  return o;
 }
 
 namespace {
@@ -131,6 +170,11 @@ std::map<std::filesystem::path, CachedTemplate>& template_cache() {
 }  // namespace
 
 std::shared_ptr<const json> Loader::template_json(const std::string& name, FileContext& ctx) {
+  // Checked before the name touches a path: "../scenes/X" must not read a scene.
+  if (!content::valid_asset_name(name)) {
+    ctx.fail(content::quoted(name) + " is not a template name" + kNameRule);
+    return nullptr;
+  }
   std::filesystem::path full = content::dir() / template_file(name);
   std::error_code ec;
   auto written = std::filesystem::last_write_time(full, ec);
@@ -142,7 +186,7 @@ std::shared_ptr<const json> Loader::template_json(const std::string& name, FileC
   std::string err;
   auto j = content::read_json(template_file(name), &err);
   if (!j) {
-    ctx.fail(template_exists(name) ? err : "no template named \"" + name + "\"");
+    ctx.fail(template_exists(name) ? err : "no template named " + content::quoted(name));
     return nullptr;
   }
   json root = j->is_object() && j->contains("root") ? (*j)["root"] : *j;
@@ -157,16 +201,23 @@ std::shared_ptr<const json> Loader::template_json(const std::string& name, FileC
 
 GameObject* Loader::instantiate_template(const std::string& name, Transform* parent, FileContext& outer,
                                          const std::string& where) {
-  if (std::find(template_stack_.begin(), template_stack_.end(), name) != template_stack_.end()) {
-    std::string chain;
-    for (auto& t : template_stack_) chain += t + " -> ";
-    outer.current_object = where;
-    outer.current_field.clear();
-    outer.fail("template cycle: " + chain + name);
-    return nullptr;
-  }
   outer.current_object = where;
   outer.current_field.clear();
+  auto chain_to = [&](const std::string& last) {
+    std::string chain;
+    for (auto& t : template_stack_) chain += content::clip(t) + " -> ";
+    return chain + content::clip(last);
+  };
+  if (std::find(template_stack_.begin(), template_stack_.end(), name) != template_stack_.end()) {
+    outer.fail("template cycle: " + chain_to(name));
+    return nullptr;
+  }
+  if (template_stack_.size() >= static_cast<std::size_t>(kMaxTemplateNesting)) {
+    outer.fail("templates nested deeper than " + std::to_string(kMaxTemplateNesting) + ": " + chain_to(name));
+    return nullptr;
+  }
+  if (!outer.template_name.empty())
+    template_edges_.push_back({outer.template_name, name, outer.file, where, "template", true});
   std::shared_ptr<const json> node = template_json(name, outer);
   if (!node) return nullptr;
   template_stack_.push_back(name);
@@ -177,34 +228,59 @@ GameObject* Loader::instantiate_template(const std::string& name, Transform* par
   return o;
 }
 
+GameObject* Loader::make_object(const std::string& name, Transform* parent, FileContext& ctx) {
+  if (created_.size() >= kMaxObjects) {
+    // Reported once; the rest of the batch is not built.
+    if (!too_many_objects_) {
+      too_many_objects_ = true;
+      ctx.current_field.clear();
+      ctx.fail("more than " + std::to_string(kMaxObjects) + " objects in one load; the rest are not built");
+    }
+    return nullptr;
+  }
+  GameObject* o = &world_.build_object(name, parent);
+  created_.push_back(o);
+  return o;
+}
+
 GameObject* Loader::build_node(const json& node, Transform* parent, FileContext& ctx, const std::string& parent_path) {
+  ctx.current_object = parent_path;
+  ctx.current_field.clear();
   if (!node.is_object()) {
-    ctx.current_object = parent_path;
-    ctx.current_field.clear();
     ctx.fail("an object node must be a JSON object");
     return nullptr;
   }
-  std::string name = node.value("name", std::string());
+  // A name of the wrong type or size is reported by apply_node; the path
+  // uses the default meanwhile.
+  std::string name;
+  if (auto it = node.find("name"); it != node.end() && it->is_string())
+    if (const auto& s = it->get_ref<const std::string&>(); s.size() <= content::kMaxNameBytes) name = s;
+  if (depth_of(parent) >= kMaxObjectDepth) {
+    ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels; the rest are not built");
+    return nullptr;
+  }
   GameObject* o = nullptr;
-  bool is_instance = node.contains("template");
-  std::string path;
+  const auto template_key = node.find("template");
+  const bool is_instance = template_key != node.end();
+  const json* tname = is_instance ? &*template_key : nullptr;
+  // An instance is known by its own name, else its template's.
+  std::string shown = !name.empty()                    ? name
+                      : tname && tname->is_string()    ? content::clip(tname->get_ref<const std::string&>())
+                                                       : "GameObject";
+  std::string path = parent_path.empty() ? shown : parent_path + "/" + shown;
+  ctx.current_object = path;
   if (is_instance) {
-    if (!node["template"].is_string()) {
-      ctx.current_object = parent_path;
-      ctx.fail("\"template\" must be a template name");
+    if (!tname->is_string()) {
+      ctx.current_field = "template";
+      ctx.fail("expected a template name");
       return nullptr;
     }
-    std::string tname = node["template"].get<std::string>();
-    path = parent_path.empty() ? (name.empty() ? tname : name) : parent_path + "/" + (name.empty() ? tname : name);
-    o = instantiate_template(tname, parent, ctx, path);
-    if (!o) return nullptr;
+    o = instantiate_template(tname->get<std::string>(), parent, ctx, path);
   } else {
-    if (name.empty()) name = "GameObject";
-    path = parent_path.empty() ? name : parent_path + "/" + name;
-    o = &world_.build_object(name, parent);
-    created_.push_back(o);
+    o = make_object(shown, parent, ctx);
   }
-  if (!ctx.root && ctx.file.rfind("templates/", 0) == 0) ctx.root = o;
+  if (!o) return nullptr;
+  if (!ctx.root && !ctx.template_name.empty()) ctx.root = o;
   ctx.current_object = path;
   apply_node(*o, node, ctx, is_instance);
   return o;
@@ -215,7 +291,7 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
                                 "components", "children", "template", "overrides", "comment"};
   for (auto& [k, v] : node.items()) {
     if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) == std::end(known)) {
-      ctx.current_field = k;
+      ctx.current_field = content::clip(k);
       ctx.fail("unknown key");
     }
   }
@@ -227,21 +303,32 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
     ctx.current_field.clear();
     return false;
   };
-  if (node.contains("name") && check("name", node["name"].is_string(), "a string")) o.set_name(node["name"]);
-  if (node.contains("tag") && check("tag", node["tag"].is_string(), "a string")) o.set_tag(node["tag"]);
+  auto short_string = [&](const char* key) {
+    const json& v = node[key];
+    return check(key, v.is_string() && v.get_ref<const std::string&>().size() <= content::kMaxNameBytes,
+                 "a string of at most 256 bytes");
+  };
+  static_assert(content::kMaxNameBytes == 256, "the message above names the limit");
+  if (node.contains("name") && short_string("name")) o.set_name(node["name"]);
+  if (node.contains("tag") && short_string("tag")) o.set_tag(node["tag"]);
   if (node.contains("layer") &&
       check("layer", node["layer"].is_number_integer() && node["layer"] >= 0 && node["layer"] < 32,
             "a layer 0..31"))
     o.set_layer(node["layer"]);
   if (node.contains("active") && check("active", node["active"].is_boolean(), "true or false"))
     o.set_active(node["active"].get<bool>());  // not created yet: only the flags and the tag index move
+  // The pose keys read like vector fields: finite numbers only.
   auto vec = [&](const char* key, Vector3& out) {
     if (!node.contains(key)) return false;
-    const json& v = node[key];
-    bool ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
-    if (!check(key, ok, "[x, y, z]")) return false;
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-    return true;
+    try {
+      FieldCodec<Vector3>::read(out, node[key], ctx);
+      return true;
+    } catch (const FieldError& e) {
+      ctx.current_field = key;
+      ctx.fail(e.what());
+      ctx.current_field.clear();
+      return false;
+    }
   };
   Vector3 v;
   if (vec("position", v)) o.transform().set_local_position(v);
@@ -266,7 +353,7 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
     } else if (check("overrides", node["overrides"].is_object(), "an object of child path -> changes")) {
       for (auto& [p, patch] : node["overrides"].items()) {
         Transform* t = o.transform().find(p);
-        ctx.current_object = here + "/" + p;
+        ctx.current_object = here + "/" + content::clip(p);
         if (!t) {
           ctx.current_field = "overrides";
           ctx.fail("no child at this path in the template");
@@ -289,17 +376,19 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
 }
 
 void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx) {
-  for (auto& cj : list) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const json& cj = list[i];
     ctx.current_field.clear();
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      ctx.current_field = "components[" + std::to_string(i) + "]";
       ctx.fail("a component is an object with a \"type\"");
       continue;
     }
     std::string type = cj["type"];
     const TypeInfo* info = Registry::instance().find(type);
     if (!info) {
-      ctx.current_field = type;
-      ctx.fail("unknown component type \"" + type + "\"");
+      ctx.current_field = content::clip(type);
+      ctx.fail("unknown component type " + content::quoted(type));
       continue;
     }
     // On a template instance a component of a type the object already has
@@ -313,8 +402,8 @@ void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx)
     if (!c) {
       auto made = Registry::instance().create(type);
       if (!made) {
-        ctx.current_field = type;
-        ctx.fail("component type \"" + type + "\" cannot be created from content");
+        ctx.current_field = content::clip(type);
+        ctx.fail("component type " + content::quoted(type) + " cannot be created from content");
         continue;
       }
       c = made.get();
@@ -322,7 +411,7 @@ void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx)
     }
     for (auto& [k, v] : cj.items()) {
       if (k == "type" || k == "comment") continue;
-      ctx.current_field = type + "." + k;
+      ctx.current_field = type + "." + content::clip(k);
       if (k == "enabled") {
         if (!v.is_boolean()) ctx.fail("expected true or false");
         else c->enabled_ = v.get<bool>();
@@ -338,10 +427,16 @@ void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx)
       } catch (const FieldError& e) {
         ctx.fail(e.what());
       } catch (const std::exception& e) {
-        ctx.fail(e.what());
+        ctx.fail(content::clip(e.what(), 200));
       }
     }
     ctx.current_field.clear();
+    // Checked once the batch is built: an instance's override may still
+    // change fields. The last file to set fields is the one named.
+    if (info->check) {
+      std::erase_if(to_check_, [&](const Checked& k) { return k.component.get() == c; });
+      to_check_.push_back({Ref<Component>(c), ctx.file, ctx.current_object});
+    }
   }
 }
 
@@ -350,36 +445,136 @@ void Loader::resolve() {
   deferred_.clear();
   for (auto& f : queue) f();
   claims_.clear();
+  auto checks = std::move(to_check_);
+  to_check_.clear();
+  for (auto& k : checks) {
+    const Component* c = k.component.get();
+    if (!c || !c->type_info() || !c->type_info()->check) continue;
+    std::vector<FieldFault> faults;
+    try {
+      c->type_info()->check(*c, faults);
+    } catch (const std::exception& e) {
+      faults.push_back({"", "the type's check failed: " + content::clip(e.what(), 200)});
+    }
+    const std::string type(c->type_name());
+    for (auto& f : faults) fail(k.file, k.object_path, f.field.empty() ? type : type + "." + f.field, f.message);
+  }
 }
 
 void Loader::discard() {
+  const std::set<const GameObject*> made(created_.begin(), created_.end());
   std::vector<GameObject*> roots;
   for (GameObject* o : created_)
-    if (!o->transform().parent() || std::find(created_.begin(), created_.end(),
-                                              &o->transform().parent()->game_object()) == created_.end())
-      roots.push_back(o);
+    if (!o->transform().parent() || !made.count(&o->transform().parent()->game_object())) roots.push_back(o);
   for (GameObject* o : roots)
     if (HandleTable::resolve(o->handle())) world_.destroy_immediate(*o);
   created_.clear();
   scene_roots_.clear();
+  roots_.clear();
 }
+
+// --- the content check -----------------------------------------------------------------
+
+namespace {
+
+/// Template references gathered while building every file; a cycle is a
+/// template whose instances would make instances of itself without end.
+class TemplateGraph {
+ public:
+  void add(const std::vector<Loader::TemplateEdge>& edges) {
+    for (auto& e : edges) {
+      auto& out = edges_[e.from];
+      if (std::none_of(out.begin(), out.end(), [&](const Loader::TemplateEdge& x) { return x.to == e.to; }))
+        out.push_back(e);
+    }
+  }
+
+  /// One fault per cycle found (each back edge of a depth-first walk closes
+  /// one). Cycles made of "template" nodes alone are left out: building
+  /// already reports those.
+  void report_cycles(std::vector<ContentError>& out) const {
+    std::map<std::string, int> state;  // 1 on the walk's path, 2 done
+    for (auto& [start, unused] : edges_) {
+      if (state[start]) continue;
+      // An explicit stack: a modder's folder may hold thousands of templates.
+      struct Step {
+        std::string name;
+        std::size_t next = 0;
+      };
+      std::vector<Step> path{{start}};
+      state[start] = 1;
+      while (!path.empty()) {
+        Step& top = path.back();
+        const auto it = edges_.find(top.name);
+        if (it == edges_.end() || top.next >= it->second.size()) {
+          state[top.name] = 2;
+          path.pop_back();
+          continue;
+        }
+        const Loader::TemplateEdge& e = it->second[top.next++];
+        int& s = state[e.to];
+        if (s == 0) {
+          s = 1;
+          path.push_back({e.to});
+        } else if (s == 1) {
+          report(path, e, out);
+        }
+      }
+    }
+  }
+
+ private:
+  const Loader::TemplateEdge& edge(const std::string& from, const std::string& to) const {
+    const auto& list = edges_.at(from);
+    return *std::find_if(list.begin(), list.end(), [&](const Loader::TemplateEdge& x) { return x.to == to; });
+  }
+
+  template <class Path>
+  void report(const Path& path, const Loader::TemplateEdge& closing, std::vector<ContentError>& out) const {
+    // The cycle: from where `closing` re-enters the path, round to itself.
+    std::size_t first = 0;
+    while (path[first].name != closing.to) ++first;
+    std::vector<const Loader::TemplateEdge*> cycle;
+    for (std::size_t i = first; i + 1 < path.size(); ++i) cycle.push_back(&edge(path[i].name, path[i + 1].name));
+    cycle.push_back(&closing);
+    auto field = std::find_if(cycle.begin(), cycle.end(), [](const Loader::TemplateEdge* e) { return !e->node; });
+    if (field == cycle.end()) return;
+    // Told from the field that spawns at run time, round to its own template.
+    std::rotate(cycle.begin(), field, cycle.end());
+    std::string chain = content::clip(cycle.front()->from);
+    for (const Loader::TemplateEdge* e : cycle) chain += " -> " + content::clip(e->to);
+    const Loader::TemplateEdge& at = *cycle.front();
+    out.push_back({at.file, at.object_path, at.field,
+                   "template cycle: " + chain + " (each instance would spawn another without end)"});
+  }
+
+  std::map<std::string, std::vector<Loader::TemplateEdge>> edges_;
+};
+
+}  // namespace
 
 std::vector<ContentError> check_all_content(World& world) {
   std::vector<ContentError> all;
+  TemplateGraph graph;
+  auto take = [&](Loader& l, CheckedFile::Kind kind, const std::string& file, const std::string& name) {
+    l.resolve();
+    for (auto& e : l.errors()) all.push_back(e);
+    run_content_checks(CheckedFile{kind, file, name, l.roots(), world}, all);
+    graph.add(l.template_edges());
+    l.discard();
+  };
   for (auto& scene : Loader::list("scenes")) {
     Loader l(world);
     l.build_scene(scene);
-    l.resolve();
-    for (auto& e : l.errors()) all.push_back(e);
-    l.discard();
+    take(l, CheckedFile::Kind::scene, Loader::scene_file(scene), scene);
   }
   for (auto& t : Loader::list("templates")) {
     Loader l(world);
     l.build_template(t, nullptr);
-    l.resolve();
-    for (auto& e : l.errors()) all.push_back(e);
-    l.discard();
+    take(l, CheckedFile::Kind::template_file, Loader::template_file(t), t);
   }
+  graph.report_cycles(all);
+  content::run_file_checks(all);
   return all;
 }
 

@@ -12,13 +12,10 @@ namespace engine {
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
+// The content folder's own rule, and no name that a command line would read
+// as an option.
 bool SceneManager::valid_name(std::string_view name) {
-  if (name.empty() || name.size() > 128 || name.front() == '-' || name.front() == ' ') return false;
-  for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-          c == ' '))
-      return false;
-  return true;
+  return content::valid_asset_name(name) && name.front() != '-' && name.front() != ' ';
 }
 
 namespace {
@@ -27,7 +24,7 @@ namespace {
 bool refuse_bad_name(const char* what, std::string_view name) {
   if (SceneManager::valid_name(name)) return false;
   log::error(what, " name \"", text::printable(name, 128),
-             "\" is not allowed (letters, digits, '_', '-' and spaces only)");
+             "\" is not allowed (no '/', '\\', \"..\" or control characters, not starting with '-' or a space)");
   return true;
 }
 }  // namespace
@@ -147,34 +144,70 @@ void SceneManager::unsubscribe(int token) {
 }
 
 GameObject* SceneManager::instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation, Transform* parent) {
-  return build_instance(t, nullptr, [&](GameObject& o) {
+  return build_instance(t, nullptr, parent ? &parent->game_object() : nullptr, [&](GameObject& o) {
     if (parent) o.transform().set_parent(parent, false);
     o.transform().set_position_and_rotation(position, rotation);
   });
 }
 
 GameObject* SceneManager::instantiate(const TemplateRef& t, Transform* parent) {
-  return build_instance(t, parent, [](GameObject&) {});
+  return build_instance(t, parent, nullptr, [](GameObject&) {});
 }
 
-GameObject* SceneManager::build_instance(const TemplateRef& t, Transform* parent,
+GameObject* SceneManager::instantiate(const TemplateRef& t, Transform* parent, const GameObject& origin) {
+  return build_instance(t, parent, &origin, [](GameObject&) {});
+}
+
+const SceneManager::Chain* SceneManager::chain_of(const GameObject* o) const {
+  if (chains_.empty()) return nullptr;
+  for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
+    Handle h = t->game_object().handle();
+    if (auto it = chains_.find({h.index, h.generation}); it != chains_.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+GameObject* SceneManager::build_instance(const TemplateRef& t, Transform* parent, const GameObject* origin,
                                          const std::function<void(GameObject&)>& place) {
   if (t.empty()) {
     log::error("instantiate: no template given");
     return nullptr;
   }
   if (refuse_bad_name("template", t.name)) return nullptr;
+  // The longest chain this instance continues: its spawner's, its parent's,
+  // or that of an instance being created right now (a spawn from awake).
+  Chain chain;
+  const Chain* creating = creating_.empty() ? nullptr : &creating_.back();
+  for (const Chain* c : {chain_of(origin), chain_of(parent ? &parent->game_object() : nullptr), creating})
+    if (c && c->size() > chain.size()) chain = *c;
+  chain.push_back(t.name);
+  if (chain.size() > kMaxInstantiationDepth) {
+    std::string names;
+    for (auto& n : chain) names += (names.empty() ? "" : " -> ") + content::clip(n);
+    log::error("instantiate: template ", content::quoted(t.name), " not created: instances spawned ",
+               chain.size(), " deep (", names, "); does a template spawn itself?");
+    return nullptr;
+  }
   Loader loader(world_);
   GameObject* o = loader.build_template(t.name, parent);
   loader.resolve();
   if (!o || !loader.errors().empty()) {
     for (auto& e : loader.errors()) log::error(e.to_string());
-    log::error("instantiate: template \"", t.name, "\" not created");
+    log::error("instantiate: template ", content::quoted(t.name), " not created");
     loader.discard();
     return nullptr;
   }
   place(*o);
+  // Entries of destroyed instances are dropped now and then, not on every destroy.
+  if (chains_.size() >= 2 * chains_after_prune_ + 64) {
+    std::erase_if(chains_, [](const auto& e) { return !HandleTable::resolve({e.first.first, e.first.second}); });
+    chains_after_prune_ = chains_.size();
+  }
+  Handle h = o->handle();
+  chains_[{h.index, h.generation}] = chain;
+  creating_.push_back(std::move(chain));
   world_.run_creation(loader.created());
+  creating_.pop_back();
   return o;
 }
 

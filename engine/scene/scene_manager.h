@@ -2,7 +2,9 @@
 // Scenes: load by name now or asynchronously; each load gets a new handle, so
 // a reload differs from the scene it replaces. A load requested during a
 // frame is applied at its end; the last request in a frame wins.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/world.h"
+#include "engine/core/content.h"  // ContentError
 #include "engine/core/registry.h"
 
 namespace engine {
@@ -59,10 +62,10 @@ class SceneManager : public Service {
   SceneInfo active_scene() const { return active_; }
   /// False for a name that is not a valid_name.
   bool scene_exists(std::string_view name) const;
-  /// Whether a scene or template name stays inside its content folder: 1 to
-  /// 128 ASCII letters, digits, '_', '-' and spaces, not starting with '-' or
-  /// a space (so no '/', "..", absolute path or option-like text). Loads and
-  /// instantiations of any other name are refused and logged.
+  /// Whether a scene or template name stays inside its content folder
+  /// (content::valid_asset_name) and does not start with '-' or a space (so a
+  /// command line cannot take it for an option). Loads and instantiations of
+  /// any other name are refused and logged.
   static bool valid_name(std::string_view name);
   std::vector<std::string> scene_names() const;
 
@@ -76,13 +79,31 @@ class SceneManager : public Service {
   /// Creates an instance of a template with a world pose and an optional
   /// parent; creation callbacks run before it returns. nullptr (logged) for an
   /// unknown template or one with errors.
+  ///
+  /// Instances made at run time remember the chain of instantiations that
+  /// led to them (found through `origin`, the parent's ancestors and the
+  /// instance whose creation callbacks are running); a chain longer than
+  /// kMaxInstantiationDepth is refused with one error naming it, so a
+  /// template that spawns itself stops instead of spawning without end.
   GameObject* instantiate(const TemplateRef& t, Vector3 position = {}, Quaternion rotation = {},
                           Transform* parent = nullptr);
   GameObject* instantiate(const TemplateRef& t, Transform* parent);
+  /// As instantiate(t, parent), made on behalf of `origin` (a spawner's own
+  /// object), which may live outside the parent's hierarchy.
+  GameObject* instantiate(const TemplateRef& t, Transform* parent, const GameObject& origin);
+  static constexpr std::size_t kMaxInstantiationDepth = 8;
 
  private:
   bool apply_load(const std::string& name, std::vector<ContentError>* errors);
-  GameObject* build_instance(const TemplateRef& t, Transform* parent, const std::function<void(GameObject&)>& place);
+  GameObject* build_instance(const TemplateRef& t, Transform* parent, const GameObject* origin,
+                             const std::function<void(GameObject&)>& place);
+  using Chain = std::vector<std::string>;
+  /// The instantiation chain `o` belongs to: that of its nearest ancestor
+  /// (itself included) made by instantiate; empty when none.
+  const Chain* chain_of(const GameObject* o) const;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Chain> chains_;  // instance root handle -> chain
+  std::vector<Chain> creating_;  // chains of the instances whose creation callbacks run now
+  std::size_t chains_after_prune_ = 0;
   World& world_;
   SceneInfo active_;
   int next_handle_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/ui/register.h"
 
 #include "engine/ui/camera.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void register_ui(Registry& registry) {
   registry.add<Text>("Text");
   registry.add<Image>("Image");
   registry.add<Camera>("Camera");
+  detail::install_element_locator();
 }
 
 }  // namespace engine

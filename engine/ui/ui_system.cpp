@@ -87,12 +87,9 @@ std::optional<Vector2> locate_element(World& world, std::string_view path, std::
   return r->screen_rect().center();
 }
 
-const bool kLocator = [] {
-  Input::set_element_locator(&locate_element);
-  return true;
-}();
-
 }  // namespace
+
+void detail::install_element_locator() { Input::set_element_locator(&locate_element); }
 
 void UISystem::run(Phase) { read_input(); }
 

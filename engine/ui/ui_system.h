@@ -38,6 +38,12 @@ struct UIHit {
   explicit operator bool() const { return element != nullptr; }
 };
 
+namespace detail {
+/// Lets the input timeline click UI elements by path (Input's element
+/// locator); register_ui calls it.
+void install_element_locator();
+}  // namespace detail
+
 class UISystem : public Service {
  public:
   explicit UISystem(World& world) : world_(world) {}

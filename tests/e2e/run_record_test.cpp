@@ -162,7 +162,7 @@ TEST(RunRecord, ABrokenInputMapIsReportedAndRunsGoOn) {
        "input.json: axis entry 1 (\"Run\"): unknown key \"Shiftt\" in \"positive\""},
       {"nested 100000 deep",
        R"({"axes": [{"name": "Run", "type": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
-       "input.json: nested deeper than 64 levels at line 1, column 96"},
+       "input.json: JSON nested deeper than 64 levels at line 1, column 96"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

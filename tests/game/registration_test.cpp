@@ -1,9 +1,11 @@
 // After register_engine and register_game (this executable's main, as the
-// runner does), every component type the shipped content names is known and
-// every asset kind content names has its catalogue. A module whose
-// registration is left out of register_engine fails here.
+// runner does), every component type the shipped content names is known,
+// every asset kind content names has its catalogue and every kind of file
+// --check-content reads has its check. A module whose registration is left
+// out of register_engine fails here.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -73,6 +75,20 @@ TEST_P(AssetKinds, HasItsCatalogue) {
 
 INSTANTIATE_TEST_SUITE_P(Registered, AssetKinds, ::testing::Values("animator", "rig", "audio_clip", "resource"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// --check-content reads these files through the checks their modules register.
+class FileChecks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FileChecks, AreRegistered) { EXPECT_TRUE(engine::content::has_file_check(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Registered, FileChecks,
+                         ::testing::Values("animators", "rigs", "resources/audio_clips.json", "resources",
+                                           "settings.json"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string name;
+                           for (const char* c = i.param; *c; ++c) name += std::isalnum(*c) ? *c : '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace talonfell

@@ -56,6 +56,21 @@ BuiltShape build_shape(const Collider& c, const Collider::Shape& s, Vector3 scal
 
 /// "BoxCollider on \"Crate/Lid\"": how warnings name a component.
 std::string where(const Component& c);
+/// Bounds on collider data, so content can never ask for a 146 GB height
+/// field. Data over them builds no shape (with a problem) and is a fault of
+/// `--check-content`.
+inline constexpr int kMaxTerrainSamples = 4097;                // per side
+inline constexpr std::size_t kMaxMeshVertices = 1u << 20;
+inline constexpr std::size_t kMaxMeshIndices = 3u << 20;      // three per triangle
+/// What is wrong with the collider's data (field, message), in field order;
+/// empty when the data is sound. The build refuses the first kind of fault
+/// (sizes over the bounds) and repairs the others.
+struct DataFault {
+  const char* field;
+  std::string message;
+};
+std::vector<DataFault> terrain_faults(const TerrainCollider& t);
+std::vector<DataFault> mesh_faults(const MeshCollider& m);
 
 struct Body;
 

@@ -65,7 +65,8 @@ class SpeciesBody {
   virtual void collision(SpeciesController&, const engine::Collision&, Contact) {}
   virtual void trigger(SpeciesController&, engine::Collider&, Contact) {}
 
-  virtual void describe(BodyContract&) const {}
+  /// What this body needs of the content of the controller's object.
+  virtual void describe(const SpeciesController&, BodyContract&) const {}
 };
 
 /// How a species' table names its body: a factory, so each animal gets its own.

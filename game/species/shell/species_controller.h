@@ -93,6 +93,7 @@ class SpeciesController : public engine::Component, public DinoControlState {
   // --- the body --------------------------------------------------------------------
   /// The body this controller runs (its table's, or the stand-in).
   SpeciesBody& body() { return *body_; }
+  const SpeciesBody& body() const { return *body_; }
   /// Replaces the body before the controller's creation (tests and tools).
   void set_body(std::unique_ptr<SpeciesBody> body) { body_ = std::move(body); }
 

@@ -4,6 +4,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/platform/prefs.h"
+#include "game/species/roster.h"
 #include "game/species/shell/species_controller.h"
 #include "game/species/shell/species_traits.h"
 
@@ -15,6 +16,16 @@ class StandInBody final : public SpeciesBody {
   // Arge looks its links up when first enabled, the others before their first frame.
   explicit StandInBody(Creation when) : when_(when) {}
   Creation creation() const override { return when_; }
+
+  // The generic animator the stand-in drives: its idle, which the survival
+  // model and the cameras test for "Normal", and the attack it raises.
+  void describe(const SpeciesController& shell, BodyContract& c) const override {
+    const std::string word(row(shell.traits().species).word);
+    c.needs_animator = true;
+    c.states = {word + "|Idle", word + "|Attack"};
+    c.normal_states = {word + "|Idle"};
+    c.parameters = {{"Attack", BodyContract::ParameterType::Bool}};
+  }
 
   // CurrentDinoIndex from "Dino" and the first lookup of the links, in the
   // species that do so.

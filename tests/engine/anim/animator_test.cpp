@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 
 #include "engine/anim/animator.h"
@@ -109,8 +111,10 @@ TEST(AnimatorContent, BadValuesAreRepaired) {
   EXPECT_EQ(log.count_containing("unknown key \"extra\""), 1);
 }
 
+// The fixture is a content folder of its own beside this file.
 TEST(AnimatorContent, FixtureLoadsThroughContentFields) {
-  content::set_dir(TALONFELL_CONTENT_DIR);
+  const std::filesystem::path saved = content::dir();
+  content::set_dir(std::filesystem::path(__FILE__).parent_path() / "fixtures");
   EXPECT_TRUE(content::asset_exists("animator", "_test_biped"));
   EXPECT_FALSE(content::asset_exists("animator", "_test_missing"));
   EXPECT_TRUE(content::asset_exists("rig", "_test_biped"));
@@ -134,6 +138,7 @@ TEST(AnimatorContent, FixtureLoadsThroughContentFields) {
   anim->set_bool("Attack", true);
   world.run_frame(kFrame);
   EXPECT_TRUE(anim->current_state_info(0).is_name("Rex|Bite"));
+  content::set_dir(saved);
 }
 
 // --- parameters ----------------------------------------------------------------------

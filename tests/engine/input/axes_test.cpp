@@ -289,7 +289,7 @@ TEST(InputMap, DeepFileIsRefusedBeforeItIsParsed) {
   ScopedLogCapture log;
   EXPECT_FALSE(rig.input.load_config((dir / "deep.json").string()));
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find("deep.json: nested deeper than 64 levels at line 1, column 96"), std::string::npos)
+  EXPECT_NE(log.lines()[0].find("deep.json: JSON nested deeper than 64 levels at line 1, column 96"), std::string::npos)
       << log.lines()[0];
   EXPECT_LT(log.lines()[0].size(), 300u);
   EXPECT_TRUE(rig.input.has_axis("Horizontal"));
@@ -311,7 +311,7 @@ TEST(InputMap, CheckReportsEveryFaultOfTheContentMap) {
   content.write("input.json", std::string(70, '[') + std::string(70, ']'));
   faults.clear();
   for (const ContentError& e : check_input_map()) faults.push_back(e.to_string());
-  EXPECT_EQ(faults, std::vector<std::string>{"input.json: nested deeper than 64 levels at line 1, column 65"});
+  EXPECT_EQ(faults, std::vector<std::string>{"input.json: JSON nested deeper than 64 levels at line 1, column 65"});
   content.write("input.json", R"({"axes": [)");
   ASSERT_EQ(check_input_map().size(), 1u);
   EXPECT_NE(check_input_map()[0].to_string().find("input.json: malformed JSON"), std::string::npos);

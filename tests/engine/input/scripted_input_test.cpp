@@ -172,7 +172,7 @@ TEST(Timeline, FromFileRefusesDeepNestingWithoutParsingIt) {
   } catch (const std::runtime_error& e) {
     fault = e.what();
   }
-  EXPECT_NE(fault.find("deep.json: nested deeper than 64 levels at line 1, column 98"), std::string::npos) << fault;
+  EXPECT_NE(fault.find("deep.json: JSON nested deeper than 64 levels at line 1, column 98"), std::string::npos) << fault;
   EXPECT_LT(fault.size(), 300u);
 }
 

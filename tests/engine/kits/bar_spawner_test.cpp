@@ -100,5 +100,26 @@ TEST_F(BarSpawnerTest, FaultyTemplatesAreReportedOnceAndNotRetried) {
   EXPECT_EQ(log.count_containing("is below min"), 1);
 }
 
+// A bar template that spawns itself, under itself or under a canvas, stops
+// at the scene manager's depth limit with one error naming the chain, where
+// it once spawned a bar a start without end.
+TEST_F(BarSpawnerTest, ABarTemplateThatSpawnsItselfStopsAtTheDepthLimit) {
+  content.write("templates/SelfBar.json", R"({"name": "SelfBar", "components": [
+      {"type": "ProgressBar"}, {"type": "BarSpawner", "bar_template": "SelfBar"}]})");
+  content.write("templates/SelfBarOnCanvas.json", R"({"name": "SelfBar", "components": [
+      {"type": "ProgressBar"}, {"type": "BarSpawner", "bar_template": "SelfBarOnCanvas", "parent": "/Canvas"}]})");
+  world.create_object("Canvas");
+  for (const char* name : {"SelfBar", "SelfBarOnCanvas"}) {
+    SCOPED_TRACE(name);
+    ScopedLogCapture log;
+    const auto before = world.find_objects_of_type<ProgressBar>().size();
+    spawn(name);
+    run_frames(world, 3);
+    EXPECT_EQ(world.find_objects_of_type<ProgressBar>().size() - before, SceneManager::kMaxInstantiationDepth);
+    EXPECT_EQ(log.count_containing("instances spawned 9 deep (" + std::string(name) + " -> " + name), 1);
+    EXPECT_EQ(log.count_containing("not created"), 1);
+  }
+}
+
 }  // namespace
 }  // namespace engine

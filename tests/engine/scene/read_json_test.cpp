@@ -13,7 +13,7 @@ namespace {
 struct Bounded {
   const char* what;
   std::string text;
-  content::ReadOptions options;
+  content::ReadLimits options;
   const char* error;  // "" when the text reads
 };
 void PrintTo(const Bounded& c, std::ostream* os) { *os << c.what; }
@@ -27,7 +27,7 @@ TEST_P(ReadJson, BoundsDepthAndSize) {
   content.write("case.json", c.text);
   std::string file_error, text_error;
   auto from_file = content::read_json("case.json", &file_error, c.options);
-  auto from_text = content::parse_json(c.text, "case", &text_error, c.options);
+  auto from_text = content::parse_json(c.text, &text_error, c.options);
   if (*c.error == '\0') {
     EXPECT_TRUE(from_file.has_value()) << file_error;
     EXPECT_TRUE(from_text.has_value()) << text_error;
@@ -35,8 +35,9 @@ TEST_P(ReadJson, BoundsDepthAndSize) {
   }
   EXPECT_FALSE(from_file.has_value());
   EXPECT_FALSE(from_text.has_value());
-  EXPECT_EQ(file_error, (content.dir() / "case.json").string() + ": " + c.error);
-  EXPECT_EQ(text_error, std::string("case: ") + c.error);
+  EXPECT_EQ(file_error.rfind((content.dir() / "case.json").string() + ": ", 0), 0u) << file_error;
+  EXPECT_NE(file_error.find(c.error), std::string::npos) << file_error;
+  EXPECT_NE(text_error.find(c.error), std::string::npos) << text_error;
 }
 
 std::string deep(std::size_t levels, const std::string& inner = "") {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bounded{"brackets in strings do not count", R"(["[[[[", "\"[[[["])", {.max_depth = 1}, ""},
         Bounded{"a deeper bound", deep(100), {.max_depth = 100}, ""},
         Bounded{"size at the bound", "[1, 2]", {.max_bytes = 6}, ""},
-        Bounded{"size past the bound", "[1, 2] ", {.max_bytes = 6}, "larger than 6 bytes"}),
+        Bounded{"size past the bound", "[1, 2] ", {.max_bytes = 6}, "7 bytes is over the limit of 6"}),
     [](const ::testing::TestParamInfo<Bounded>& i) {
       std::string n;
       for (char c : std::string(i.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -70,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadJsonErrors, MalformedTextIsQuotedShortly) {
   std::string error;
   // An unterminated string of a megabyte: the parser's own message would quote all of it.
-  EXPECT_FALSE(content::parse_json("[\"" + std::string(1 << 20, 'x'), "big", &error).has_value());
-  EXPECT_EQ(error.rfind("big: malformed JSON: ", 0), 0u) << error.substr(0, 200);
+  EXPECT_FALSE(content::parse_json("[\"" + std::string(1 << 20, 'x'), &error).has_value());
+  EXPECT_EQ(error.rfind("malformed JSON: ", 0), 0u) << error.substr(0, 200);
   EXPECT_LT(error.size(), 300u);
   test::TempContent content;
   EXPECT_FALSE(content::read_json("missing.json", &error).has_value());

@@ -17,11 +17,11 @@ TEST(SceneNames, OnlyNamesThatStayInTheirFolderAreValid) {
       {"DinoIsland", true},     {"Main Menu", true},    {"level_2-b", true},     {"", false},
       {"../scenes/One", false}, {"..", false},          {"sub/One", false},      {"/etc/passwd", false},
       {"C:\\One", false},       {"-One", false},        {" One", false},         {"One\n", false},
-      {"Grüße", false},         {"One.json", false},
+      {"Grüße", true},          {"One.json", true},
   };
   for (auto& c : cases) EXPECT_EQ(SceneManager::valid_name(c.name), c.valid) << c.name;
-  EXPECT_TRUE(SceneManager::valid_name(std::string(128, 'a')));
-  EXPECT_FALSE(SceneManager::valid_name(std::string(129, 'a')));
+  EXPECT_TRUE(SceneManager::valid_name(std::string(256, 'a')));
+  EXPECT_FALSE(SceneManager::valid_name(std::string(257, 'a')));
 }
 
 // A scene file one folder up (as "../Outside" would find it) is never loaded

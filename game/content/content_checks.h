@@ -1,0 +1,31 @@
+#pragma once
+// The game's own content checks, run by `talonfell --check-content` on every
+// built scene and template beside the engine's: what the compiled species
+// tables and the play scene expect of the content, read from the code (a
+// body's BodyContract, the spawner's placement rule), never from a second list.
+//
+//   species rigs  every object with a species controller has an animator whose
+//                 controller holds each state the body tests (the "Normal"
+//                 ones tagged so), each parameter by name and type, and each
+//                 bone path the body bends; an audio source where it plays cues
+//   maps          every animal and rig slot stands above the ground under it,
+//                 and every spawn point above the highest ground along the
+//                 diagonal its animals are placed on
+#include <vector>
+
+#include "engine/scene/content_check.h"
+
+namespace talonfell {
+
+class SpeciesController;
+
+/// Registers both checks with the engine (idempotent).
+void register_content_checks();
+
+/// The species-rig check of one animal; `file` names it in the faults.
+void check_species_rig(const SpeciesController& shell, const std::string& file,
+                       std::vector<engine::ContentError>& out);
+/// The map check of one built scene.
+void check_map_placement(const engine::CheckedFile& scene, std::vector<engine::ContentError>& out);
+
+}  // namespace talonfell
