@@ -1,16 +1,19 @@
 #include "game/register.h"
 
+#include "game/frontend/dino_menu.h"
+#include "game/frontend/menu.h"
+#include "game/frontend/scene_selection.h"
 #include "game/play/cameras.h"
 #include "game/play/damage_controller.h"
 #include "game/play/eat_controller.h"
 #include "game/play/energy_controller.h"
 #include "game/play/meat_handler.h"
-#include "game/play/publisher_hooks.h"
 #include "game/play/scene_controller.h"
 #include "game/play/scene_props.h"
 #include "game/play/score_controller.h"
 #include "game/play/spawn_manager.h"
 #include "game/play/spline_walker.h"
+#include "game/publisher/level_routers.h"
 #include "game/sample/sample_mover.h"
 #include "game/species/shell/species_controller.h"
 
@@ -28,7 +31,6 @@ void register_game(engine::Registry& registry) {
   registry.add<DrinkController>("DrinkController");
   registry.add<EnergyController>("EnergyController");
   registry.add<MeatHandler>("MeatHandler");
-  registry.add<AdControllerScene>("AdControllerScene");
   registry.add<SceneController>("SceneController");
   registry.add<HolidayController>("HolidayController");
   registry.add<DistanceCull>("DistanceCull");
@@ -66,6 +68,15 @@ void register_game(engine::Registry& registry) {
   registry.add<StyraController>("StyraController");
   registry.add<TricController>("TricController");
   registry.add<TrooController>("TrooController");
+
+  // The front end and the level routers.
+  registry.add<Menu>("Menu");
+  registry.add<SceneSelection>("SceneSelection");
+  registry.add<DinoMenu>("DinoMenu");
+  registry.add<ChangeSkin>("ChangeSkin");
+  registry.add<AdControllerScene>("AdControllerScene");
+  registry.add<AdController>("AdController");
+  Menu::declare_settings();
 
   // The sample scene.
   registry.add<SampleMover>("SampleMover");

@@ -1,6 +1,7 @@
 #pragma once
 // Registration of the game's component types (game/play, the species
-// controllers, the sample scene's mover).
+// controllers, the front end and level routers, the sample scene's mover)
+// and the game's settings keys.
 #include "engine/core/registry.h"
 
 namespace talonfell {

@@ -4,6 +4,7 @@ namespace engine {
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
   t.field("mesh", &MeshRenderer::mesh);
+  t.field("texture", &MeshRenderer::texture);
   t.field("color", &MeshRenderer::color);
   t.dump([](const MeshRenderer& r, json& out) { out["shown"] = r.shown(); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // MeshRenderer: what an object draws, as data only. This build has no
-// renderer; the component carries the mesh's name, a tint and the switch that
-// shows or hides the object, so content and game code can show and hide
+// renderer; the component carries the mesh's name, the main texture of its
+// material, a tint and the switch that shows or hides the object, so content and game code can show and hide
 // things now and a renderer can draw them later. It lives in engine/scene
 // until a render module exists (engine/render), where it belongs.
 #include "engine/core/object.h"
@@ -15,10 +15,17 @@ struct MeshKind {
 };
 using Mesh = Asset<MeshKind>;
 
+/// Asset kind of textures (a skin, a picture). No catalogue checks the names yet.
+struct TextureKind {
+  static constexpr const char* kind = "texture";
+};
+using Texture = Asset<TextureKind>;
+
 class MeshRenderer : public Component {
  public:
-  Mesh mesh;    // content: "mesh": a name, or null
-  Color color;  // tint, 0..1 per channel
+  Mesh mesh;        // content: "mesh": a name, or null
+  Texture texture;  // content: "texture": the material's main texture, a name, or null
+  Color color;      // tint, 0..1 per channel
 
   static void reflect(TypeBuilder<MeshRenderer>& t);
 

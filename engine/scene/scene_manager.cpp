@@ -43,8 +43,18 @@ bool SceneManager::load_scene(std::string_view name) {
     log::error("scene \"", name, "\" does not exist");
     return false;
   }
+  cancel_async_loads();
   pending_ = std::string(name);  // the last request in a frame wins
   return true;
+}
+
+void SceneManager::cancel_async_loads() {
+  for (auto& op : async_) {
+    op->done_ = true;
+    op->failed_ = true;
+    op->cancelled_ = true;
+  }
+  async_.clear();
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name, int frames) {
@@ -58,6 +68,8 @@ std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name,
     op->done_ = true;
     return op;
   }
+  cancel_async_loads();
+  pending_.clear();  // a load requested earlier in this frame loses to this one
   async_.push_back(op);
   return op;
 }
@@ -77,6 +89,13 @@ void SceneManager::run(Phase) {
     }
   }
   if (pending_.empty()) return;
+  if (world_.quit_requested()) {
+    // The program ends after this frame: building a scene nobody will see
+    // would only run its creation (and its preference writes) for nothing.
+    log::info("scene load of ", pending_, " dropped: the program is quitting");
+    pending_.clear();
+    return;
+  }
   std::string name = std::move(pending_);
   pending_.clear();
   bool ok = apply_load(name, nullptr);
@@ -93,7 +112,9 @@ void SceneManager::run(Phase) {
 }
 
 bool SceneManager::load_scene_now(std::string_view name, std::vector<ContentError>* errors) {
-  return apply_load(std::string(name), errors);
+  const bool ok = apply_load(std::string(name), errors);
+  if (ok) cancel_async_loads();
+  return ok;
 }
 
 bool SceneManager::apply_load(const std::string& name, std::vector<ContentError>* errors) {

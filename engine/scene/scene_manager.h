@@ -1,7 +1,9 @@
 #pragma once
 // Scenes: load by name now or asynchronously; each load gets a new handle, so
 // a reload differs from the scene it replaces. A load requested during a
-// frame is applied at its end; the last request in a frame wins.
+// frame is applied at its end; the last request wins, across both kinds: a
+// new request ends every asynchronous load still in flight. A frame that
+// asked the program to quit applies no load.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +32,8 @@ class AsyncLoad {
   float progress() const { return progress_; }  // 0..1; 1 once the scene is in
   bool is_done() const { return done_; }
   bool failed() const { return failed_; }
+  /// Ended by a later load request before it applied (it reads done and failed too).
+  bool cancelled() const { return cancelled_; }
   /// When false, the load stops at 0.9 until set true (as scene authors expect).
   bool allow_scene_activation = true;
 
@@ -39,6 +43,7 @@ class AsyncLoad {
   float progress_ = 0;
   bool done_ = false;
   bool failed_ = false;
+  bool cancelled_ = false;
   int frames_left_ = 0;
 };
 
@@ -50,14 +55,18 @@ class SceneManager : public Service {
   void run(Phase) override;
 
   /// Requests a load; applied at the end of this frame (last request wins).
-  /// Returns false for a scene that does not exist (logged).
+  /// Returns false for a scene that does not exist (logged); an accepted
+  /// request cancels every asynchronous load still in flight.
   bool load_scene(std::string_view name);
   /// Starts an asynchronous load: progress grows over the next frames, then
-  /// the scene is applied at the end of a frame.
+  /// the scene is applied at the end of a frame. An accepted start cancels
+  /// the asynchronous loads already in flight, as load_scene does.
   std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name, int frames = 3);
   /// Loads at once, outside the frame loop (runner start-up and tests).
   /// Returns false, loading nothing, when the scene has errors.
   bool load_scene_now(std::string_view name, std::vector<ContentError>* errors = nullptr);
+  /// How many asynchronous loads are in flight (started, not yet applied or ended).
+  std::size_t async_in_flight() const { return async_.size(); }
 
   SceneInfo active_scene() const { return active_; }
   /// False for a name that is not a valid_name.
@@ -95,6 +104,8 @@ class SceneManager : public Service {
 
  private:
   bool apply_load(const std::string& name, std::vector<ContentError>* errors);
+  /// Ends every asynchronous load in flight: a newer request has superseded it.
+  void cancel_async_loads();
   GameObject* build_instance(const TemplateRef& t, Transform* parent, const GameObject* origin,
                              const std::function<void(GameObject&)>& place);
   using Chain = std::vector<std::string>;

@@ -4,7 +4,7 @@
 #include "engine/kits/progress_bar.h"
 #include "engine/physics/physics.h"
 #include "game/play/play_links.h"
-#include "game/play/publisher_hooks.h"
+#include "game/publisher/host_calls.h"
 #include "game/play/score_controller.h"
 
 namespace talonfell {

@@ -8,15 +8,14 @@
 #include "game/play/play_links.h"
 #include "game/play/play_order.h"
 #include "game/play/cameras.h"
-#include "game/play/publisher_hooks.h"
+#include "game/play/scene_flow.h"
+#include "game/publisher/level_routers.h"
 #include "game/species/shell/species_controller.h"
 #include "game/species/shell/species_traits.h"
 
 namespace talonfell {
 
 namespace {
-
-constexpr std::int32_t kBackToMenuMark = 99;  // "BackToMenu": a return from play
 
 using play::set_shown;
 
@@ -54,12 +53,7 @@ void SceneController::reflect(engine::TypeBuilder<SceneController>& t) {
 // the player rig is active before anything looks up the tag "Player".
 void SceneController::awake() {
   engine::World& w = world();
-  CurrentDinoIndex = w.prefs().get_int("Dino", 0);
-  if (!roster_slot(CurrentDinoIndex)) {
-    engine::log::warning("SceneController: stored \"Dino\" ", CurrentDinoIndex, " is outside 0..",
-                         kRosterSize - 1, "; starting as ", kRoster[0].word, " (0)");
-    CurrentDinoIndex = 0;
-  }
+  CurrentDinoIndex = stored_species_slot(w, "SceneController");
   const SpeciesRow& row = *roster_slot(CurrentDinoIndex);
 
   for (auto& rig : AllDinosaurs)
@@ -227,8 +221,8 @@ void SceneController::Fly() {
 }
 
 void SceneController::LoadMainScene() {
-  world().prefs().set_int("BackToMenu", kBackToMenuMark);
-  world().scenes().load_scene("MainMenu");
+  world().prefs().set_int(pref_keys::kBackToMenu, pref_keys::kBackToMenuMark);
+  world().scenes().load_scene(scene_names::kMainMenu);
 }
 
 void SceneController::Restart() {

@@ -6,6 +6,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/widgets.h"
 #include "game/play/play_links.h"
+#include "game/play/scene_flow.h"
 
 namespace talonfell {
 
@@ -19,7 +20,7 @@ void ScoreController::reflect(engine::TypeBuilder<ScoreController>& t) {
   });
 }
 
-void ScoreController::awake() { HighScore = world().prefs().get_int("HighScore", 0); }
+void ScoreController::awake() { HighScore = world().prefs().get_int(pref_keys::kHighScore, 0); }
 
 void ScoreController::update() { score_text(); }
 
@@ -28,10 +29,10 @@ void ScoreController::UpdateScore(int amount) {
   engine::Prefs& prefs = world().prefs();
   // The text may be missing: the score and its preferences are kept all the same.
   if (engine::Text* text = score_text()) text->set_text(std::to_string(Score));
-  prefs.set_int("Score", Score);
+  prefs.set_int(pref_keys::kScore, Score);
   if (Score > HighScore) {
     HighScore = Score;
-    prefs.set_int("HighScore", HighScore);
+    prefs.set_int(pref_keys::kHighScore, HighScore);
   }
 }
 

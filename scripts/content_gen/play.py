@@ -8,6 +8,9 @@ import random
 
 from content_gen.common import comment, plain
 
+# The persistent level router's template (scripts/content_gen/frontend.py
+# writes it): every map holds a copy, so a map started on its own has one too.
+ROUTER = "AdController"
 # The spawner's template for Bary (a template field only).
 BARY_SPAWNER = "Bary"
 # The eat controller's link to the scene's pterosaur names this controller class.
@@ -355,7 +358,8 @@ def map_scene(m, rule, facts):
         for species in playable(facts):
             overrides["Dinosaurs/" + species["word"]] = {
                 "components": [{"type": "DamageController", "TakeWaterDamage": True}]}
-    objects = [{"template": "PlayScene", "name": "Play", "overrides": overrides}, ground(m, g), water(m), scenery(m, g)]
+    objects = [{"template": "PlayScene", "name": "Play", "overrides": overrides}, ground(m, g), water(m), scenery(m, g),
+               {"template": ROUTER, "name": ROUTER}]
     template, name, (dx, dz) = GRAZER
     gx, gz = sx + dx, sz + dz
     objects.append({"name": "Wildlife", "children": [

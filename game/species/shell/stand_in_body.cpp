@@ -4,6 +4,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/platform/prefs.h"
+#include "game/play/scene_flow.h"
 #include "game/species/roster.h"
 #include "game/species/shell/species_controller.h"
 #include "game/species/shell/species_traits.h"
@@ -32,7 +33,7 @@ class StandInBody final : public SpeciesBody {
   void create(SpeciesController& shell) override {
     animator_ = engine::Ref<engine::Animator>(shell.game_object().get_component<engine::Animator>());
     const BodyRules& c = shell.traits().body_rules;
-    if (c.stores_dino_index) shell.CurrentDinoIndex = shell.world().prefs().get_int("Dino", 0);
+    if (c.stores_dino_index) shell.CurrentDinoIndex = shell.world().prefs().get_int(pref_keys::kDino, 0);
     if (c.lookup != CreationLookup::none) shell.FindPlayerComponents();
   }
 

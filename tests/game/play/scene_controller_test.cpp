@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "game/play/damage_controller.h"
-#include "game/play/publisher_hooks.h"
+#include "game/publisher/level_routers.h"
 #include "game/play/scene_controller.h"
 #include "game/play/score_controller.h"
 #include "game/species/shell/species_controller.h"
@@ -431,6 +431,9 @@ TEST(SceneControllerInput, FlyersSwapTheirButtons) {
 TEST(SceneControllerInput, EscapeAndFire7StoreTheMarkAndLoadTheMenu) {
   for (Key key : {Key::Escape, Key::JoystickButton6}) {
     MiniScene s(0);
+    // A play scene is reached through the persistent router: the main
+    // menu's own copy then leaves at once, and the mark stays stored.
+    s.w.make("Router", nullptr, "AdController").add_component<AdControllerScene>();
     s.w.input->press(2, key);
     s.create();
     s.w.frame();
