@@ -12,6 +12,7 @@
 #include "engine/platform/social.h"
 #include "engine/platform/settings.h"
 #include "engine/register.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "game/register.h"
@@ -43,6 +44,8 @@ void configure_world(engine::World& world, bool headless) {
   world.service<engine::HostBridge>();
   world.service<engine::Social>();
   world.service<engine::ScreenCapture>();
+  // Draws only when a window shows it or a capture asks for a picture.
+  world.service<engine::Renderer>();
 }
 
 }  // namespace talonfell

@@ -5,7 +5,7 @@
 #include "engine/kits/register.h"
 #include "engine/physics/register.h"
 #include "engine/platform/register.h"
-#include "engine/scene/register.h"
+#include "engine/render/register.h"
 #include "engine/ui/register.h"
 
 namespace engine {
@@ -14,10 +14,10 @@ void register_engine(Registry& registry) {
   register_physics(registry);
   register_anim(registry);
   register_audio(registry);
-  register_scene(registry);
   register_ui(registry);
   register_kits(registry);
   register_platform(registry);
+  register_render(registry);
 }
 
 }  // namespace engine

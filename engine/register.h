@@ -7,9 +7,9 @@
 
 namespace engine {
 
-/// Calls register_physics, register_anim, register_audio, register_scene,
-/// register_ui, register_kits and register_platform, in that order. Calling
-/// it again changes nothing.
+/// Calls register_physics, register_anim, register_audio, register_ui,
+/// register_kits, register_platform and register_render, in that order.
+/// Calling it again changes nothing.
 void register_engine(Registry& registry);
 
 }  // namespace engine

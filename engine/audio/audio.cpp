@@ -103,6 +103,14 @@ void AudioClips::add(AudioClipInfo clip) {
   catalogue().clips[key] = std::move(clip);
 }
 
+std::vector<AudioClipInfo> AudioClips::all() {
+  load_content_catalogue();
+  std::vector<AudioClipInfo> out;
+  for (auto& [name, clip] : catalogue().clips) out.push_back(clip);
+  std::sort(out.begin(), out.end(), [](const AudioClipInfo& a, const AudioClipInfo& b) { return a.name < b.name; });
+  return out;
+}
+
 int AudioClips::add_catalogue(const nlohmann::json& j, std::string_view source) {
   std::vector<ContentError> faults;
   std::vector<AudioClipInfo> clips = parse_catalogue(j, source, faults);

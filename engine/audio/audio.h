@@ -45,6 +45,8 @@ class AudioClips {
   /// bad entries are logged and skipped. Returns how many were taken.
   static int add_catalogue(const nlohmann::json& j, std::string_view source);
   static void add(AudioClipInfo clip);
+  /// Every known clip (the content folder's catalogue read first), by name.
+  static std::vector<AudioClipInfo> all();
 };
 
 namespace detail {

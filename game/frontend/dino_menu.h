@@ -16,7 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/scene/mesh_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/core/registry.h"
 #include "engine/ui/widgets.h"
 

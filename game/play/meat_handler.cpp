@@ -1,7 +1,7 @@
 #include "game/play/meat_handler.h"
 
 #include "engine/core/world.h"
-#include "engine/scene/mesh_renderer.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace talonfell {
 

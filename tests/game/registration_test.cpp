@@ -73,7 +73,7 @@ TEST_P(AssetKinds, HasItsCatalogue) {
   engine::content::set_dir(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, AssetKinds, ::testing::Values("animator", "rig", "audio_clip", "resource"),
+INSTANTIATE_TEST_SUITE_P(Registered, AssetKinds, ::testing::Values("animator", "rig", "audio_clip", "resource", "mesh"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 // --check-content reads these files through the checks their modules register.

@@ -102,7 +102,9 @@ TEST_F(Capture, TakesTheRenderersPixelsWhenItHasThem) {
   world.run_frame(1.0f / 60.0f);
   auto check = testing::check_png(read_bytes(red.file));
   ASSERT_EQ(check.error, "");
-  EXPECT_EQ(check.rows[1], 255);
+  EXPECT_EQ(check.rgb[0], 255);
+  EXPECT_EQ(check.rgb[1], 0);
+  EXPECT_EQ(check.rgb[3], 0) << "only the top-left pixel is red";
   // A picture of the wrong size is replaced by a blank one of the screen size.
   capture().set_pixel_source([](int, int) { return std::optional<RgbImage>(RgbImage::blank(3, 3)); });
   CaptureResult blank = capture().capture("blank.png");
@@ -111,7 +113,7 @@ TEST_F(Capture, TakesTheRenderersPixelsWhenItHasThem) {
   check = testing::check_png(read_bytes(blank.file));
   ASSERT_EQ(check.error, "");
   EXPECT_EQ(check.width, 4);
-  EXPECT_EQ(check.rows[1], 0);
+  EXPECT_EQ(check.rgb[0], 0);
   EXPECT_EQ(log.count_containing("writing a blank one"), 1);
 }
 

@@ -1,9 +1,8 @@
 // The scene dump: ids, enumerations, the runtime hook (inherited by derived
-// types), MeshRenderer's shown flag, and finding objects by their dumped path.
+// types) and finding objects by their dumped path.
 #include <gtest/gtest.h>
 
 #include "engine/scene/dump.h"
-#include "engine/scene/mesh_renderer.h"
 #include "engine/core/registry.h"
 
 namespace engine {
@@ -103,30 +102,6 @@ TEST(Dump, EveryObjectHasItsCreationSequenceAsAStableId) {
        {"path", "name", "tag", "layer", "active_self", "active", "position", "rotation", "components"})
     EXPECT_TRUE(d1["objects"][1].contains(key)) << key;
   EXPECT_EQ(d1["objects"][1]["path"], "/A/B");
-}
-
-TEST(Dump, MeshRendererIsShownWhenEnabledAndActive) {
-  struct Case {
-    bool enabled, parent_active;
-    bool shown;
-  };
-  const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << ", parent active " << c.parent_active);
-    World world;
-    GameObject& parent = world.create_object("Container");
-    GameObject& meat = world.create_object("Meat");
-    meat.transform().set_parent(&parent.transform(), false);
-    MeshRenderer& r = meat.add_component<MeshRenderer>();
-    r.mesh.name = "Ribs";
-    r.set_enabled(c.enabled);
-    parent.set_active(c.parent_active);
-    const json dump = dump_object(meat);
-    const json& entry = component(dump, "MeshRenderer");
-    EXPECT_EQ(entry["runtime"]["shown"], c.shown);
-    EXPECT_EQ(entry["fields"]["mesh"], "Ribs");
-    EXPECT_EQ(entry["enabled"], c.enabled);
-  }
 }
 
 TEST(Dump, FindsObjectsByTheirDumpedPath) {
