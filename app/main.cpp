@@ -22,9 +22,9 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
+#include "engine/core/content.h"
 #include "engine/platform/screen_capture.h"
 #include "engine/render/desktop.h"
-#include "engine/scene/content.h"
 #include "engine/scene/dump.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
@@ -245,6 +245,7 @@ std::string content_folder_fault(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
+  talonfell::register_types(engine::Registry::instance());
 
   if (opt.export_roster) {
     std::cout << talonfell::export_facts().dump(1) << "\n";

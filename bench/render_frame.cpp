@@ -13,8 +13,9 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/prefs.h"
+#include "engine/register.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
 
@@ -107,4 +108,11 @@ BENCHMARK_CAPTURE(BM_Animals, Rigged, true)->Arg(0)->Arg(64)->Arg(256)->Unit(ben
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::register_engine(engine::Registry::instance());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -14,15 +14,17 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/content.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/content.h"
-#include "engine/scene/registry.h"
+#include "engine/register.h"
 #include "engine/scene/scene_manager.h"
+#include "game/register.h"
 #include "game/play/spawn_manager.h"
 
 namespace {
@@ -79,9 +81,6 @@ class LastMarker : public engine::Component {
   void late_update() override { g_split.body += ns(g_split.first_late, Clock::now()); }
   static void reflect(engine::TypeBuilder<LastMarker>& t) { t.order(1000000); }
 };
-
-TALONFELL_COMPONENT(FirstMarker);
-TALONFELL_COMPONENT(LastMarker);
 
 const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
 
@@ -141,6 +140,11 @@ BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   engine::log::clear_sinks();  // the scene logs; keep the figures readable
+  engine::Registry& registry = engine::Registry::instance();
+  engine::register_engine(registry);
+  talonfell::register_game(registry);
+  registry.add<FirstMarker>("FirstMarker");
+  registry.add<LastMarker>("LastMarker");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -67,6 +67,4 @@ void ProgressBar::set_animate_display(bool on) {
   animate_display_ = on;
 }
 
-TALONFELL_COMPONENT(ProgressBar);
-
 }  // namespace engine

@@ -18,7 +18,7 @@
 // Shown: an Image on the bar's object is filled to value() at the end of
 // each frame's updates (late_update), so the HUD draws what the bar holds.
 #include "engine/core/object.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

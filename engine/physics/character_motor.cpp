@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/detail/bullet_world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -61,8 +61,6 @@ void CharacterMotor::reflect(TypeBuilder<CharacterMotor>& t) {
     out["ground_height"] = m.ground_height();
   });
 }
-
-TALONFELL_COMPONENT(CharacterMotor);
 
 // --- the step ----------------------------------------------------------------------------------
 

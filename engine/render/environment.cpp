@@ -8,7 +8,6 @@ void TerrainRenderer::reflect(TypeBuilder<TerrainRenderer>& t) {
   t.field("steep_color", &TerrainRenderer::steep_color);
   t.field("speckle", &TerrainRenderer::speckle);
 }
-TALONFELL_COMPONENT(TerrainRenderer);
 
 void Atmosphere::reflect(TypeBuilder<Atmosphere>& t) {
   t.field("sky_color", &Atmosphere::sky_color);
@@ -20,6 +19,5 @@ void Atmosphere::reflect(TypeBuilder<Atmosphere>& t) {
   t.field("ambient_color", &Atmosphere::ambient_color);
   t.field("water_color", &Atmosphere::water_color);
 }
-TALONFELL_COMPONENT(Atmosphere);
 
 }  // namespace engine

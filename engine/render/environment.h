@@ -5,7 +5,7 @@
 // pale blue sky).
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

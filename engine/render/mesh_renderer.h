@@ -5,7 +5,7 @@
 // switch shows or hides the object, so content and game code show and hide
 // things without knowing the renderer.
 #include "engine/core/object.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

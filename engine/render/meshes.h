@@ -9,7 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/matrix.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 class Rig;

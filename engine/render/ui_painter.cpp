@@ -10,7 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/font.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/ui/rect.h"
 
 namespace engine {

@@ -1,13 +1,14 @@
 #pragma once
 // What a run shows: every live object as JSON (the runner's --dump-scene),
-// one bounded JSON line per frame for chosen objects (--trace), and objects
-// found again by the path the dump writes for them.
+// and one bounded JSON line per frame for chosen objects (--trace). Objects
+// are found again by the path the dump writes for them with find_object_at
+// (engine/core/registry.h).
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -21,12 +22,6 @@ namespace engine {
 json dump_world(World& world);
 /// One entry of dump_world's "objects".
 json dump_object(const GameObject& o);
-
-/// The object at `path` as object_path writes it ("/Play/HUD/Canvas/Back"),
-/// inactive ones included; nullptr when there is none. Of several roots or
-/// children with one name the first in creation order that has the rest of
-/// the path wins. Objects queued for destruction are skipped.
-GameObject* find_object_at(const World& world, std::string_view path);
 
 /// The per-frame trace: for each frame one JSON line with the frame number,
 /// the time and, for each followed object that exists in that frame, its id,

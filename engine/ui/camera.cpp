@@ -15,7 +15,6 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
   t.field("viewport", &Camera::viewport);
   t.field("depth", &Camera::depth);
 }
-TALONFELL_COMPONENT(Camera);
 
 Camera* Camera::main(World& world) {
   // The first tagged object usually carries the camera: check it before

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "engine/scene/dump.h"
+#include "engine/core/registry.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/widgets.h"
 
@@ -76,12 +76,9 @@ std::optional<Vector2> locate_element(World& world, std::string_view path, std::
   return r->screen_rect().center();
 }
 
-const bool kLocator = [] {
-  Input::set_element_locator(&locate_element);
-  return true;
-}();
-
 }  // namespace
+
+void detail::install_element_locator() { Input::set_element_locator(&locate_element); }
 
 void UISystem::run(Phase) { read_input(); }
 

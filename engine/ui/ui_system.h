@@ -59,6 +59,12 @@ struct UIElement {
 /// and the renderer both read the UI through this one walk.
 std::vector<UIElement> layout_ui(const World& world);
 
+namespace detail {
+/// Lets the input timeline click UI elements by path (Input's element
+/// locator); register_ui calls it.
+void install_element_locator();
+}  // namespace detail
+
 class UISystem : public Service {
  public:
   explicit UISystem(World& world) : world_(world) {}

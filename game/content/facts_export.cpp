@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "game/play/maps.h"
 #include "game/play/spawn_manager.h"
 #include "game/species/roster.h"

@@ -23,6 +23,4 @@ engine::Routine MeatHandler::reveal() {
   if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) renderer->set_enabled(true);
 }
 
-TALONFELL_COMPONENT(MeatHandler);
-
 }  // namespace talonfell

@@ -30,7 +30,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/input/input.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "game/species/roster.h"
 #include "game/species/shell/control_state.h"
 #include "game/species/shell/species_body.h"
@@ -176,7 +176,7 @@ class SpeciesController : public engine::Component, public DinoControlState {
 
 // --- the 23 species controllers --------------------------------------------------
 // Each is the shell with its species' table (game/species/shell/tables/<species>.cpp,
-// which also defines species_traits() and registers the type).
+// which also defines species_traits(); game/register.cpp registers the type).
 #define TALONFELL_SPECIES_CONTROLLER_CLASS(Name)                               \
   class Name final : public SpeciesController {                                \
    public:                                                                     \

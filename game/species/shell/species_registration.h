@@ -91,13 +91,13 @@ void SpeciesController::reflect_shell(engine::TypeBuilder<T>& t) {
   t.method("GetPlayerAxes", &SpeciesController::receive_broadcast_axes);
 }
 
-/// Defines a species controller's constructor, table and registration (one
-/// use per tables/*.cpp).
+/// Defines a species controller's constructor, table and fields (one use per
+/// tables/*.cpp); the controller registers in game/register.cpp.
 #define TALONFELL_SPECIES_CONTROLLER(Name, traits)                                          \
   static_assert(row(traits.species).controller == #Name, "the table's species is not " #Name);  \
   Name::Name() : SpeciesController(traits) {}                                               \
   const SpeciesTraits& Name::species_traits() { return traits; }                            \
   void Name::reflect(engine::TypeBuilder<Name>& t) { reflect_shell(t); }                    \
-  TALONFELL_COMPONENT(Name)
+  static_assert(true)
 
 }  // namespace talonfell

@@ -11,7 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/kits/joystick.h"
 #include "engine/render/window_input.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/dump.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {
@@ -21,7 +21,6 @@ class Walker : public Component {
     t.dump([](const Walker& w, json& out) { out["steps"] = w.steps; });
   }
 };
-TALONFELL_COMPONENT(Walker);
 
 class Runner : public Walker {
  public:
@@ -31,7 +30,6 @@ class Runner : public Walker {
     t.dump([](const Runner& r, json& out) { out["tired"] = r.tired; });
   }
 };
-TALONFELL_COMPONENT(Runner);
 
 /// A hook that cannot answer; the dump goes on without it.
 class Broken : public Component {
@@ -43,7 +41,14 @@ class Broken : public Component {
     });
   }
 };
-TALONFELL_COMPONENT(Broken);
+
+/// Registers the types above; the tests that make them call it first.
+void register_test_types() {
+  Registry& r = Registry::instance();
+  r.add<Walker>("Walker");
+  r.add<Runner>("Runner");
+  r.add<Broken>("Broken");
+}
 
 const json& component(const json& object, const std::string& type) {
   for (const json& c : object["components"])
@@ -53,6 +58,7 @@ const json& component(const json& object, const std::string& type) {
 }
 
 TEST(Dump, WritesEnumerationsByNameAndNumberAndTheRuntimeHooks) {
+  register_test_types();
   World world;
   GameObject& o = world.create_object("Herd");
   o.add_component<Walker>().steps = 4;
@@ -76,6 +82,7 @@ TEST(Dump, WritesEnumerationsByNameAndNumberAndTheRuntimeHooks) {
 }
 
 TEST(Dump, EveryObjectHasItsCreationSequenceAsAStableId) {
+  register_test_types();
   // Two worlds built the same way give the same ids; the ids differ per object.
   auto build = [](World& w) {
     GameObject& a = w.create_object("A");
