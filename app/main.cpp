@@ -22,7 +22,9 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
+#include "engine/platform/screen_capture.h"
+#include "engine/render/desktop.h"
 #include "engine/scene/dump.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/scene_manager.h"
@@ -53,6 +55,8 @@ struct Options {
   std::string log_file;
   std::optional<engine::LocalDateTime> date;
   std::optional<int> memory_mb;
+  bool frame_time_given = false;
+  std::vector<std::pair<long, std::string>> captures;  // frame, capture name
 };
 
 // Bounds on the run's length and step, so that a typing slip ("--frames
@@ -86,7 +90,11 @@ void usage() {
       "                        every object's pose, fields and runtime state (docs/reliability.md)\n"
       "  --log-file FILE       also append the log to FILE\n"
       "  --date YYYY-MM-DD     the calendar date the game sees (default: today)\n"
-      "  --memory-mb N         the memory the game sees, MiB (default: the machine's)");
+      "  --memory-mb N         the memory the game sees, MiB (default: the machine's)\n"
+      "  --capture N:NAME      write a screenshot of frame N to <data dir>/screenshots/NAME (repeatable)\n"
+      "\n"
+      "Without --headless the game opens a window where a display exists, plays at 60 frames a second\n"
+      "(with --frame-time, every frame advances that much) until it is closed; elsewhere it runs headless.");
 }
 
 template <class T>
@@ -167,7 +175,10 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
       }
       if (a == "--seconds") o.seconds = d;
-      else o.frame_time = static_cast<float>(d);
+      else {
+        o.frame_time = static_cast<float>(d);
+        o.frame_time_given = true;
+      }
     } else if (a == "--seed") {
       const char* v = need("a number");
       std::uint64_t n = 0;
@@ -183,6 +194,17 @@ bool parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "talonfell: --date needs a calendar date YYYY-MM-DD\n");
         return false;
       }
+    } else if (a == "--capture") {
+      const char* v = need("FRAME:NAME");
+      const char* colon = v ? std::strchr(v, ':') : nullptr;
+      long n = 0;
+      if (!colon || !parse_number(std::string(v, colon).c_str(), n) || n < 1 || n > kMaxFrames ||
+          engine::ScreenCapture::file_name_for(colon + 1).empty()) {
+        std::fprintf(stderr, "talonfell: --capture needs FRAME:NAME, a frame from 1 to %ld and a file name\n",
+                     kMaxFrames);
+        return false;
+      }
+      o.captures.emplace_back(n, colon + 1);
     } else if (a == "--memory-mb") {
       const char* v = need("a size");
       int n = 0;
@@ -227,6 +249,7 @@ std::string content_folder_fault(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
+  talonfell::register_types(engine::Registry::instance());
 
   if (opt.export_roster) {
     std::cout << talonfell::export_facts().dump(1) << "\n";
@@ -300,8 +323,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A window where a display exists; a scripted timeline, when given, stays the input.
+  std::unique_ptr<engine::Desktop> desktop;
   if (!opt.headless) {
-    engine::log::info("no renderer in this build: running headless");
+    std::string why;
+    desktop = engine::Desktop::open(world, {}, opt.input_file.empty(), why);
+    if (!desktop)
+      engine::log::info("no window (", why, "): running headless. To play, run on a desktop, or under a virtual "
+                        "display: xvfb-run -s \"-screen 0 1280x720x24\" scripts/run");
   }
 
   std::string scene = opt.scene;
@@ -328,13 +357,23 @@ int main(int argc, char** argv) {
   }
 
   long frames = opt.frames ? *opt.frames : -1;
-  if (!opt.frames && !opt.seconds) frames = 600;  // ten seconds at the default frame time
+  // Headless runs stop after ten seconds at the default frame time; a window plays until it is closed.
+  if (!opt.frames && !opt.seconds && !desktop) frames = 600;
+  engine::FramePacer pacer;
   // Counted in unscaled frame time, so a paused game (time scale 0) still ends.
   double elapsed = 0;
   for (long f = 0; frames < 0 || f < frames; ++f) {
     if (opt.seconds && elapsed + 1e-9 >= *opt.seconds) break;
-    world.run_frame(opt.frame_time);
-    elapsed += opt.frame_time;
+    float frame_time = opt.frame_time;
+    if (desktop) {
+      if (!desktop->pump()) break;
+      const double paced = pacer.wait();
+      if (!opt.frame_time_given) frame_time = static_cast<float>(paced);
+    }
+    for (auto& [at, name] : opt.captures)
+      if (at == f + 1) world.service<engine::ScreenCapture>().capture(name);
+    world.run_frame(frame_time);
+    elapsed += frame_time;
     if (trace) trace_out << trace->line(world).dump() << '\n';
     if (world.quit_requested()) break;
   }

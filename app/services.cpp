@@ -7,13 +7,22 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/device.h"
 #include "engine/platform/host_bridge.h"
+#include "engine/platform/prefs.h"
 #include "engine/platform/screen_capture.h"
 #include "engine/platform/social.h"
 #include "engine/platform/settings.h"
+#include "engine/register.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
+#include "game/register.h"
 
 namespace talonfell {
+
+void register_types(engine::Registry& registry) {
+  engine::register_engine(registry);
+  register_game(registry);
+}
 
 void configure_world(engine::World& world, bool headless) {
   auto seconds = [](const char* path, float& out) {
@@ -37,6 +46,8 @@ void configure_world(engine::World& world, bool headless) {
   world.service<engine::HostBridge>();
   world.service<engine::Social>();
   world.service<engine::ScreenCapture>();
+  // Draws only when a window shows it or a capture asks for a picture.
+  world.service<engine::Renderer>();
 }
 
 }  // namespace talonfell

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/register.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -122,4 +123,11 @@ BENCHMARK(BM_AnimatorWithRigAndCurves)->Arg(1000)->Arg(100)->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::register_anim(engine::Registry::instance());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,6 +12,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/register.h"
 
 namespace {
 
@@ -94,4 +95,11 @@ BENCHMARK(BM_CapsuleCollidersMovedByCode)->Arg(300)->Arg(3000)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::register_physics(engine::Registry::instance());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -10,6 +10,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/register.h"
 
 namespace {
 
@@ -122,4 +123,11 @@ BENCHMARK(BM_GroundRays)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::register_physics(engine::Registry::instance());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

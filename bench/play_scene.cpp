@@ -12,9 +12,11 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
+#include "engine/register.h"
 #include "engine/scene/scene_manager.h"
 #include "game/play/spawn_manager.h"
+#include "game/register.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ BENCHMARK_CAPTURE(BM_PlayScene, LargeWorldMain, "LargeWorldMain")->Arg(1)->Arg(1
 
 int main(int argc, char** argv) {
   engine::log::clear_sinks();  // the scene logs; keep the figures readable
+  engine::register_engine(engine::Registry::instance());
+  talonfell::register_game(engine::Registry::instance());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -193,4 +193,5 @@ BENCHMARK(BM_BoneMatrices<false, true>)->Name("BM_BoneMatricesAfterRootMoved/wal
 
 }  // namespace
 
+// Core alone: the benchmarks use no registered component type.
 BENCHMARK_MAIN();

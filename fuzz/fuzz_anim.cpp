@@ -7,7 +7,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/dump.h"
 #include "fuzz/fuzz_support.h"
 

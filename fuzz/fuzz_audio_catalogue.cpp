@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -14,6 +14,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::init("content");
+  talonfell::register_types(engine::Registry::instance());  // the game's types and settings keys
   talonfell::register_content_checks();
   return 0;
 }

@@ -9,7 +9,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/host_bridge.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -31,9 +31,6 @@ class FuzzReceiver : public engine::Component {
     t.method("quiet", &FuzzReceiver::ping);
   }
 };
-TALONFELL_COMPONENT(FuzzReceiver);
-TALONFELL_HOST_RECEIVER(FuzzReceiver, "take");
-TALONFELL_HOST_RECEIVER(FuzzReceiver, "ping");
 
 std::vector<engine::HostMessage> messages(std::string_view input) {
   std::vector<engine::HostMessage> out;
@@ -59,6 +56,9 @@ std::vector<engine::HostMessage> messages(std::string_view input) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::init("host_replies");
+  engine::Registry::instance().add<FuzzReceiver>("FuzzReceiver");
+  engine::HostBridge::register_receiver("FuzzReceiver", "take");
+  engine::HostBridge::register_receiver("FuzzReceiver", "ping");
   return 0;
 }
 

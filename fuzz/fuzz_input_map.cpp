@@ -7,7 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/platform/resources.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -8,11 +8,12 @@
 #include "app/services.h"
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::init("settings");
+  talonfell::register_types(engine::Registry::instance());  // the game's types and settings keys
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/platform/data_dir.h"
+#include "engine/register.h"
 
 namespace fuzz {
 
@@ -45,6 +46,7 @@ void remove_scratch() {
 void init(const char* target) {
   State& s = state();
   s.target = target;
+  engine::register_engine(engine::Registry::instance());
   // One folder per process: libFuzzer's -fork and -jobs run several at once.
   s.root = std::filesystem::temp_directory_path() / ("tf_fuzz_" + s.target + "_" + std::to_string(::getpid()));
   s.content = s.root / "content";

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace fuzz {
 
@@ -22,7 +22,8 @@ namespace fuzz {
 /// strings and a path), bytes.
 inline constexpr std::size_t kMaxMessageBytes = 2048;
 
-/// Once per process (from LLVMFuzzerInitialize): makes the scratch folder,
+/// Once per process (from LLVMFuzzerInitialize): registers the engine's
+/// component types and asset kinds (engine::register_engine), makes the scratch folder,
 /// empty content/ and data/ folders in it (content::dir() and the data
 /// folder point there), removed at exit, and a log sink that checks every
 /// line with check_message.

@@ -8,19 +8,10 @@
 #include "engine/anim/content_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
-#include "engine/scene/content.h"
 
 namespace engine {
 
 namespace {
-const bool kAssetKinds = [] {
-  content::register_file_asset_kind("animator", "animators");
-  content::register_file_asset_kind("rig", "rigs");
-  content::register_file_check("animators", anim_detail::check_controllers);
-  content::register_file_check("rigs", anim_detail::check_rigs);
-  return true;
-}();
-
 /// Normalized time gained per second of animator time.
 double rate(const AnimatorState& s) { return static_cast<double>(s.speed) / static_cast<double>(s.length); }
 
@@ -493,7 +484,5 @@ void AnimationSystem::run(Phase) {
     world_.guarded(*a, "animate", [&] { a->evaluate(dt); });
   }
 }
-
-TALONFELL_COMPONENT(Animator);
 
 }  // namespace engine

@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/math.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine::anim_detail {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 
@@ -76,8 +76,11 @@ void load_content_catalogue() {
   else log::warning("audio clips: ", error);
 }
 
-const bool kAssetKind = [] {
-  content::register_asset_kind("audio_clip", [](std::string_view name) { return AudioClips::find(name) != nullptr; });
+}  // namespace
+
+namespace detail {
+void register_clip_catalogue() {
+  content::register_asset_kind(AudioClipKind::kind, [](std::string_view name) { return AudioClips::find(name) != nullptr; });
   // A missing catalogue is no fault: every clip is then unknown, which the
   // scenes that name clips report.
   content::register_file_check(kCatalogue, [](std::vector<ContentError>& out) {
@@ -85,10 +88,8 @@ const bool kAssetKind = [] {
     if (!std::filesystem::exists(content::dir() / kCatalogue, ec)) return;
     if (auto j = content::read_json_checked(kCatalogue, out)) parse_catalogue(*j, kCatalogue, out);
   });
-  return true;
-}();
-
-}  // namespace
+}
+}  // namespace detail
 
 const AudioClipInfo* AudioClips::find(std::string_view name) {
   load_content_catalogue();
@@ -100,6 +101,14 @@ void AudioClips::add(AudioClipInfo clip) {
   // Replaced in place: voices that point at the clip keep a valid pointer.
   std::string key = clip.name;
   catalogue().clips[key] = std::move(clip);
+}
+
+std::vector<AudioClipInfo> AudioClips::all() {
+  load_content_catalogue();
+  std::vector<AudioClipInfo> out;
+  for (auto& [name, clip] : catalogue().clips) out.push_back(clip);
+  std::sort(out.begin(), out.end(), [](const AudioClipInfo& a, const AudioClipInfo& b) { return a.name < b.name; });
+  return out;
 }
 
 int AudioClips::add_catalogue(const nlohmann::json& j, std::string_view source) {
@@ -233,7 +242,5 @@ void AudioSystem::run(Phase) {
   float dt = world_.time().delta_time;
   for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->advance(dt);
 }
-
-TALONFELL_COMPONENT(AudioSource);
 
 }  // namespace engine

@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -45,7 +45,15 @@ class AudioClips {
   /// bad entries are logged and skipped. Returns how many were taken.
   static int add_catalogue(const nlohmann::json& j, std::string_view source);
   static void add(AudioClipInfo clip);
+  /// Every known clip (the content folder's catalogue read first), by name.
+  static std::vector<AudioClipInfo> all();
 };
+
+namespace detail {
+/// The "audio_clip" asset kind and the catalogue's file check
+/// (register_audio calls it).
+void register_clip_catalogue();
+}  // namespace detail
 
 /// One sound a source started, as the headless build records it.
 struct PlayedSound {

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/platform/prefs.h"
-#include "engine/scene/registry.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -51,9 +49,6 @@ World& World::current() {
   return *g_current;
 }
 World* World::current_or_null() { return g_current; }
-
-SceneManager& World::scenes() { return service<SceneManager>(); }
-Prefs& World::prefs() { return service<Prefs>(); }
 
 void World::add_service(std::type_index t, std::unique_ptr<Service> s) {
   Service* p = s.get();

@@ -10,7 +10,8 @@
 //   6. late_update
 //   7. the immediate-mode GUI pass
 //   8. render services and end-of-frame captures
-//   9. queued destructions, a pending scene load, preference flush
+//   9. queued destructions, then end-frame services (the scene module's
+//      pending load, the platform module's preference flush)
 // Within a phase components run by (type execution order, creation order).
 #include <cstdint>
 #include <functional>
@@ -152,8 +153,18 @@ class World {
     auto it = services_.find(std::type_index(typeid(S)));
     return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
-  SceneManager& scenes();
-  Prefs& prefs();
+  /// The scene manager (engine/scene) and the preferences (engine/platform):
+  /// services like any other, which core only names. The accessors are
+  /// templates so they are compiled where the caller includes
+  /// scene_manager.h or prefs.h and links that module; core needs neither.
+  template <class S = SceneManager>
+  S& scenes() {
+    return service<S>();
+  }
+  template <class P = Prefs>
+  P& prefs() {
+    return service<P>();
+  }
   /// Seam for pointer picking on colliders: set by the physics service, used by
   /// UI dispatch. Returns the object whose collider the ray hits first, or nullptr.
   std::function<GameObject*(const Ray&)> pick_collider;

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/axis_map.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 

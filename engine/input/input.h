@@ -12,7 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/core/content.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,8 +91,8 @@ class Input : public Service {
   /// Where the UI element at an object path ("/Play/HUD/Canvas/Attack") lies
   /// on the screen now: the centre of its rect in pixels, through the same
   /// layout the UI's hit test uses; nullopt with `why` set when there is no
-  /// such object or it is not an active UI element. The UI module installs
-  /// the locator when it loads; without one every answer is nullopt.
+  /// such object or it is not an active UI element. register_ui installs the
+  /// locator; without one every answer is nullopt.
   using ElementLocator = std::optional<Vector2> (*)(World& world, std::string_view path, std::string& why);
   static void set_element_locator(ElementLocator locate);
   std::optional<Vector2> locate_element(std::string_view path, std::string& why) const;

@@ -8,7 +8,7 @@
 #include "engine/input/axis_map.h"
 #include "engine/input/input.h"
 #include "engine/input/json_fields.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 

@@ -62,6 +62,4 @@ void BarSpawner::on_destroy() {
   if (GameObject* made = detached_instance(); made && !made->destroying()) world().destroy(*made);
 }
 
-TALONFELL_COMPONENT(BarSpawner);
-
 }  // namespace engine

@@ -14,7 +14,7 @@
 //     AIHealthBar = s->bar();
 #include "engine/core/object.h"
 #include "engine/kits/progress_bar.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

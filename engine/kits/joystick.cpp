@@ -221,6 +221,4 @@ std::size_t Joystick::handler_count() const {
 
 void Joystick::add_receiver(GameObject& receiver) { receivers_.emplace_back(receiver); }
 
-TALONFELL_COMPONENT(Joystick);
-
 }  // namespace engine

@@ -37,7 +37,7 @@
 
 #include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

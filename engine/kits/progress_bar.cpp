@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/widgets.h"
 
 namespace engine {
 
@@ -30,6 +31,10 @@ void ProgressBar::update() {
     return;
   }
   display_ = mathf::move_towards(display_, target_value(), display_speed_ * world().time().delta_time);
+}
+
+void ProgressBar::late_update() {
+  if (Image* image = game_object().get_component<Image>()) image->set_fill_amount(value());
 }
 
 float ProgressBar::target_value() const {
@@ -61,7 +66,5 @@ void ProgressBar::set_animate_display(bool on) {
   if (on && !animate_display_) display_ = target_value();
   animate_display_ = on;
 }
-
-TALONFELL_COMPONENT(ProgressBar);
 
 }  // namespace engine

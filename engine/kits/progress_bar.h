@@ -14,8 +14,11 @@
 //
 // Content fields: "min", "max", "current" (whole units), "animate_display"
 // (bool), "display_speed" (normalized units per second).
+//
+// Shown: an Image on the bar's object is filled to value() at the end of
+// each frame's updates (late_update), so the HUD draws what the bar holds.
 #include "engine/core/object.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -52,6 +55,7 @@ class ProgressBar : public Component {
 
   void awake() override;
   void update() override;
+  void late_update() override;
 
   static void reflect(TypeBuilder<ProgressBar>& t);
 

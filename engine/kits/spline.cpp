@@ -390,6 +390,4 @@ Vector3 Spline::walk(Ref<Spline>& spline, float& relative, int& direction, float
   return fast ? s->position_at_fast(relative) : s->position_at(relative);
 }
 
-TALONFELL_COMPONENT(Spline);
-
 }  // namespace engine

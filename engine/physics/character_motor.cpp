@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/detail/bullet_world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -53,9 +53,14 @@ void CharacterMotor::reflect(TypeBuilder<CharacterMotor>& t) {
   t.field("use_world_gravity", &CharacterMotor::use_world_gravity);
   t.field("gravity", &CharacterMotor::gravity);
   t.field("ground_layer_mask", &CharacterMotor::ground_layer_mask);
+  // The dump shows where the motor stands: on the ground it found, or falling.
+  t.dump([](const CharacterMotor& m, json& out) {
+    out["grounded"] = m.grounded();
+    out["vertical_speed"] = m.vertical_speed();
+    out["has_ground"] = m.has_ground();
+    out["ground_height"] = m.ground_height();
+  });
 }
-
-TALONFELL_COMPONENT(CharacterMotor);
 
 // --- the step ----------------------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // settings and hand themselves to the PhysicsWorld while enabled; Bullet
 // stays behind the PhysicsWorld.
 #include "engine/physics/detail/bullet_world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -158,13 +158,6 @@ void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
   });
 }
 
-TALONFELL_COMPONENT(Collider);
-TALONFELL_COMPONENT(BoxCollider);
-TALONFELL_COMPONENT(SphereCollider);
-TALONFELL_COMPONENT(CapsuleCollider);
-TALONFELL_COMPONENT(MeshCollider);
-TALONFELL_COMPONENT(TerrainCollider);
-
 // --- Rigidbody ----------------------------------------------------------------------------
 
 void Rigidbody::set_velocity(Vector3 v) {
@@ -242,7 +235,5 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
     out["kinematic"] = b.is_kinematic;
   });
 }
-
-TALONFELL_COMPONENT(Rigidbody);
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/detail/bullet_world.h"
-#include "engine/scene/content.h"
-#include "engine/scene/registry.h"
+#include "engine/core/content.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The user's data folder and how files in it are written and read back.
-// Everything here is inline so that code compiled into any engine library
-// (the preferences store in tf_core, the platform services in tf_platform)
-// shares one override and one way of writing.
+// Everything here is inline so that every engine library that writes user
+// data (today only tf_platform: the preferences store and the platform
+// services) shares one override and one way of writing.
 //
 // Files are written atomically: a temporary of the writer's own beside the
 // target, flushed to disk, renamed over the target, then the folder flushed,

@@ -2,8 +2,8 @@
 // The file-system calls the user-data writers make (data_dir.h), behind one
 // replaceable object so that tests can fail any single step — a write, a
 // file or folder fsync, a close, a rename — and check what is left on disk.
-// Inline only, like data_dir.h: tf_core (preferences) and tf_platform (the
-// local board, screenshots) share one current object.
+// Inline only, like data_dir.h: the preferences, the local board and the
+// screenshots share one current object.
 //
 // Each call has the POSIX call's contract: -1 with errno set on failure.
 #include <fcntl.h>

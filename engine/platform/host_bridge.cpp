@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
-#include "engine/scene/registry.h"
+#include "engine/core/content.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

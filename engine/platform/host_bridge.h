@@ -11,7 +11,7 @@
 // register_receiver, on an active object of the addressed name. Anything
 // else is dropped and logged.
 //
-//   TALONFELL_HOST_RECEIVER(EmailManager, "setEmail");   // in the .cpp
+//   HostBridge::register_receiver("EmailManager", "setEmail");   // at start-up
 //   world.service<HostBridge>().call("SetEmail", name(), "setEmail", TestValue);
 #include <concepts>
 #include <deque>
@@ -123,7 +123,8 @@ class HostBridge : public Service {
 
   /// Declares that components of a type receive host messages for `method`
   /// (called by name through the component registry, with the string).
-  /// Process-wide, usually from TALONFELL_HOST_RECEIVER at start-up.
+  /// Process-wide, called at start-up next to the type's registration;
+  /// registering a pair again changes nothing.
   static void register_receiver(std::string_view type_name, std::string_view method);
   static void register_receiver(const TypeInfo& type, std::string_view method);
   static void unregister_receiver(std::string_view type_name, std::string_view method);
@@ -143,22 +144,4 @@ class HostBridge : public Service {
   std::string last_error_;
 };
 
-namespace detail {
-struct HostReceiverRegistrar {
-  HostReceiverRegistrar(const char* type_name, const char* method) {
-    HostBridge::register_receiver(type_name, method);
-  }
-};
-}  // namespace detail
-
 }  // namespace engine
-
-/// Registers component type T (by its registered name, the C++ name) as a
-/// receiver of host messages for METHOD. Put it in T's .cpp file; METHOD
-/// must also be a registered method of T taking a string (or nothing).
-#define TALONFELL_HOST_RECEIVER(T, METHOD)                                                    \
-  static const ::engine::detail::HostReceiverRegistrar TALONFELL_HOST_RECEIVER_NAME(__LINE__){ \
-      #T, METHOD}
-#define TALONFELL_HOST_RECEIVER_NAME(line) TALONFELL_HOST_RECEIVER_CAT(talonfell_host_receiver_, line)
-#define TALONFELL_HOST_RECEIVER_CAT(a, b) TALONFELL_HOST_RECEIVER_CAT2(a, b)
-#define TALONFELL_HOST_RECEIVER_CAT2(a, b) a##b

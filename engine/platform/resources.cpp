@@ -4,28 +4,11 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 
 namespace {
-
-// Named resources are content assets: fields of kind "resource" are checked
-// against the files when content loads (names may hold folders, so the
-// resource rules apply, not the plain file-name rule), and --check-content
-// loads every resource.
-const bool kAssetKindRegistered = [] {
-  content::register_asset_kind(ResourceAsset::kind, [](std::string_view name) {
-    try {
-      std::error_code ec;
-      return std::filesystem::is_regular_file(Resources::file_of(name), ec);
-    } catch (const ResourceError&) {
-      return false;
-    }
-  });
-  content::register_file_check("resources", [](std::vector<ContentError>& out) { Resources::instance().check(out); });
-  return true;
-}();
 
 std::string in_quotes(std::string_view s) { return content::quoted(s); }
 

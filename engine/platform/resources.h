@@ -8,7 +8,7 @@
 //     std::vector<std::string> names;
 //     static NameLists from_json(const nlohmann::json& j);  // throws on a wrong shape
 //   };
-//   TALONFELL_RESOURCE(NameLists);
+//   engine::Resources::instance().add<NameLists>("NameLists");  // at start-up
 //   auto lists = engine::Resources::instance().load<NameLists>("btnManager");
 //
 // Faults are ResourceErrors that say which file and what: a bad name, a
@@ -27,7 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 
@@ -131,17 +131,4 @@ class Resources {
   std::map<std::string, ResourceType, std::less<>> types_;
 };
 
-namespace detail {
-template <class T>
-struct ResourceRegistrar {
-  explicit ResourceRegistrar(const char* name) { Resources::instance().add<T>(name); }
-};
-}  // namespace detail
-
 }  // namespace engine
-
-/// Registers resource type T (with a static T::from_json) under its own name.
-#define TALONFELL_RESOURCE(T) static const ::engine::detail::ResourceRegistrar<T> talonfell_resource_##T{#T}
-/// Registers T under a content name different from its C++ name.
-#define TALONFELL_RESOURCE_AS(T, NAME) \
-  static const ::engine::detail::ResourceRegistrar<T> talonfell_resource_##T{NAME}

@@ -119,15 +119,15 @@ CaptureResult ScreenCapture::capture(std::string_view name) {
   return r;
 }
 
-Image ScreenCapture::frame_image() const {
+RgbImage ScreenCapture::frame_image() const {
   const int w = std::max(1, static_cast<int>(std::lround(world_.screen_size.x)));
   const int h = std::max(1, static_cast<int>(std::lround(world_.screen_size.y)));
   if (pixels_) {
-    std::optional<Image> img = pixels_(w, h);
+    std::optional<RgbImage> img = pixels_(w, h);
     if (img && img->valid() && img->width == w && img->height == h) return std::move(*img);
     log::warning("screen capture: the renderer gave no ", w, "x", h, " picture; writing a blank one");
   }
-  return Image::blank(w, h);
+  return RgbImage::blank(w, h);
 }
 
 void ScreenCapture::write_pending() {

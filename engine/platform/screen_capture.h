@@ -48,7 +48,7 @@ class ScreenCapture : public Service {
 
   /// The renderer's pixels for a screen of width x height pixels; nullopt
   /// (or an image of another size) gives the blank image instead.
-  using PixelSource = std::function<std::optional<Image>(int width, int height)>;
+  using PixelSource = std::function<std::optional<RgbImage>(int width, int height)>;
   void set_pixel_source(PixelSource source) { pixels_ = std::move(source); }
 
   /// The file name a capture name becomes: "Talonfell3/14/20241.png" ->
@@ -60,7 +60,7 @@ class ScreenCapture : public Service {
   void write_pending();
   std::filesystem::path next_free(const std::filesystem::path& dir, const std::string& file_name) const;
   bool taken(const std::filesystem::path& file) const;
-  Image frame_image() const;
+  RgbImage frame_image() const;
 
   World& world_;
   std::filesystem::path folder_;      // explicit folder; empty: <data dir>/<folder_name_>

@@ -45,9 +45,11 @@ bool folder_inside(const json& v) {
   return true;
 }
 
+}  // namespace
+
 // The engine's keys and the rules their readers apply (a value they would
 // warn about and replace is a fault here).
-const bool kDeclared = [] {
+void declare_engine_keys() {
   declare("time.fixed_delta_time", "a positive number of seconds from 0.001 to 1", time_step);
   declare("time.maximum_delta_time", "a positive number of seconds from 0.001 to 1", time_step);
   declare("physics.gravity", "[x, y, z] of finite numbers", finite_vector3);
@@ -58,10 +60,7 @@ const bool kDeclared = [] {
   declare("social.board", "a string", [](const json& v) { return v.is_string(); });
   declare("social.sign_in", "true or false", [](const json& v) { return v.is_boolean(); });
   content::register_file_check("settings.json", check);
-  return true;
-}();
-
-}  // namespace
+}
 
 std::optional<float> time_step_seconds(const nlohmann::json& v) {
   float s = 0;

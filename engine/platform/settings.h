@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine::settings {
 
@@ -42,6 +42,9 @@ std::string get_string(std::string_view dotted_path, std::string fallback);
 /// The engine's own keys are declared here; a later declaration of the same
 /// key replaces the first.
 void declare(std::string dotted_path, std::string expected, std::function<bool(const nlohmann::json&)> accepts);
+/// Declares the engine's own keys and registers the settings.json file check
+/// (register_platform calls it; calling it again changes nothing).
+void declare_engine_keys();
 
 /// Checks content/settings.json: a file that does not read, a section that
 /// is not an object, a section or key nobody declared, a value its key does

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 

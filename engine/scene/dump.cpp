@@ -134,21 +134,6 @@ std::uint64_t state_hash(World& world) {
   return h.hash();
 }
 
-GameObject* find_object_at(const World& world, std::string_view path) {
-  if (path.empty() || path.front() != '/') return nullptr;
-  path.remove_prefix(1);
-  std::size_t slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  if (first.empty()) return nullptr;
-  for (GameObject* r : world.root_objects()) {
-    if (r->destroying() || r->name() != first) continue;
-    Transform* t = rest.empty() ? &r->transform() : r->transform().find(rest);
-    if (t && !t->game_object().destroying()) return &t->game_object();
-  }
-  return nullptr;
-}
-
 // --- the per-frame trace -----------------------------------------------------------------
 
 namespace {

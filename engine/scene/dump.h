@@ -1,14 +1,15 @@
 #pragma once
 // What a run shows: every live object as JSON (the runner's --dump-scene),
-// one bounded JSON line per frame for chosen objects (--trace), and objects
-// found again by the path the dump writes for them.
+// one bounded JSON line per frame for chosen objects (--trace) and a
+// hash of the whole state (--state-hash). Objects are found again by the path
+// the dump writes for them with find_object_at (engine/core/registry.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -33,12 +34,6 @@ json dump_object(const GameObject& o);
 /// keys in sorted order, so the hash is the same on every machine that runs
 /// the same steps. `talonfell --state-hash` prints it at the end of a run.
 std::uint64_t state_hash(World& world);
-
-/// The object at `path` as object_path writes it ("/Play/HUD/Canvas/Back"),
-/// inactive ones included; nullptr when there is none. Of several roots or
-/// children with one name the first in creation order that has the rest of
-/// the path wins. Objects queued for destruction are skipped.
-GameObject* find_object_at(const World& world, std::string_view path);
 
 /// The per-frame trace: for each frame one JSON line with the frame number,
 /// the time and, for each followed object that exists in that frame, its id,

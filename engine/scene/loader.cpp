@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/content_check.h"
 
 namespace engine {

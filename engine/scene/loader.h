@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"
 
 namespace engine {

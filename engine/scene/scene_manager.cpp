@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/content.h"
 #include "engine/core/text.h"
-#include "engine/scene/content.h"
 #include "engine/scene/loader.h"
 
 namespace engine {

@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/content.h"
 #include "engine/core/world.h"
-#include "engine/scene/content.h"  // ContentError
-#include "engine/scene/registry.h"
+#include "engine/core/content.h"  // ContentError
+#include "engine/core/registry.h"
 
 namespace engine {
 

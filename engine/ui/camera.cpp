@@ -15,7 +15,6 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
   t.field("viewport", &Camera::viewport);
   t.field("depth", &Camera::depth);
 }
-TALONFELL_COMPONENT(Camera);
 
 Camera* Camera::main(World& world) {
   // The first tagged object usually carries the camera: check it before
@@ -106,6 +105,17 @@ Ray Camera::viewport_point_to_ray(Vector2 v) const {
 Ray Camera::screen_point_to_ray(Vector2 screen) const {
   Vector3 v = screen_to_viewport_point({screen.x, screen.y, 0.0f});
   return viewport_point_to_ray({v.x, v.y});
+}
+
+Matrix4x4 Camera::world_to_camera_matrix() const {
+  const Transform& t = transform();
+  return Matrix4x4::view(t.position(), t.rotation());
+}
+
+Matrix4x4 Camera::projection_matrix(float aspect_ratio) const {
+  if (!orthographic) return Matrix4x4::perspective(field_of_view, aspect_ratio, near_clip_plane, far_clip_plane);
+  const float h = orthographic_size, w = orthographic_size * aspect_ratio;
+  return Matrix4x4::orthographic(-w, w, -h, h, near_clip_plane, far_clip_plane);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // camera's viewport) and screen points (pixels, origin bottom left). Camera
 // space is left-handed: x right, y up, z forward along the object's forward.
 #include "engine/core/math.h"
+#include "engine/core/matrix.h"
 #include "engine/core/object.h"
 #include "engine/ui/rect.h"
 
@@ -49,6 +50,15 @@ class Camera : public Component {
   Ray screen_point_to_ray(Vector2 screen) const;
   Ray screen_point_to_ray(Vector3 screen) const { return screen_point_to_ray(Vector2{screen.x, screen.y}); }
   Ray viewport_point_to_ray(Vector2 viewport_point) const;
+
+  /// World-to-camera matrix: the inverse of the object's pose without its scale.
+  Matrix4x4 world_to_camera_matrix() const;
+  /// Camera-to-clip matrix for a picture of `aspect` (width over height):
+  /// Matrix4x4::perspective from the field of view, or Matrix4x4::orthographic
+  /// of orthographic_size; near and far from the clip planes.
+  Matrix4x4 projection_matrix(float aspect) const;
+  /// The same for the camera's viewport on the current screen.
+  Matrix4x4 projection_matrix() const { return projection_matrix(aspect()); }
 
  private:
   /// Camera-space offset of a viewport point at distance z.

@@ -2,7 +2,7 @@
 // Axis-aligned rectangles on the screen, in pixels with the origin at the
 // bottom left unless a name says otherwise.
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 

@@ -1,7 +1,9 @@
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
+
 #include "engine/input/input.h"
-#include "engine/scene/dump.h"
+#include "engine/core/registry.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/widgets.h"
 
@@ -32,14 +34,10 @@ bool refuses_pointer(const GameObject& handler) {
   return false;
 }
 
-struct HitWalk {
-  Vector2 point;
-  float scale;
-  GameObject* root;
-  long next_order = 0;
-  UIHit best;
-  int best_sort = 0;
-  long best_order = -1;
+struct LayoutWalk {
+  float scale = 1.0f;
+  GameObject* root = nullptr;
+  std::vector<UIElement>* out = nullptr;
 
   void walk(GameObject& o, const Rect& outer, int sort) {
     if (!o.active_in_hierarchy()) return;
@@ -51,16 +49,7 @@ struct HitWalk {
       }
     const UIRect* r = o.get_component<UIRect>();
     Rect rect = is_root || !r ? outer : r->rect_in(outer, scale);
-    long order = next_order++;
-    if (!is_root && r && r->enabled() && r->raycast_target && rect.contains(point)) {
-      GameObject& handler = handler_of(o, *root);
-      bool on_top = best_order < 0 || sort > best_sort || (sort == best_sort && order > best_order);
-      if (on_top && !refuses_pointer(handler)) {
-        best = {&o, &handler};
-        best_sort = sort;
-        best_order = order;
-      }
-    }
+    if (!is_root) out->push_back({&o, root, r, rect, scale, sort});
     for (Transform* child : o.transform().children()) walk(child->game_object(), rect, sort);
   }
 };
@@ -87,20 +76,19 @@ std::optional<Vector2> locate_element(World& world, std::string_view path, std::
   return r->screen_rect().center();
 }
 
-const bool kLocator = [] {
-  Input::set_element_locator(&locate_element);
-  return true;
-}();
-
 }  // namespace
+
+void detail::install_element_locator() { Input::set_element_locator(&locate_element); }
 
 void UISystem::run(Phase) { read_input(); }
 
-UIHit UISystem::hit_test(Vector2 screen) const {
-  const Vector2 size = world_.screen_size;
-  HitWalk w{screen, 1.0f, nullptr};
+std::vector<UIElement> layout_ui(const World& world) {
+  std::vector<UIElement> out;
+  const Vector2 size = world.screen_size;
+  LayoutWalk w;
+  w.out = &out;
   // Root canvases in creation order, so later ones of equal sort order lie on top.
-  for (Canvas* c : world_.find_objects_of_type<Canvas>()) {
+  for (Canvas* c : world.find_objects_of_type<Canvas>()) {
     GameObject& o = c->game_object();
     const Transform* parent = o.transform().parent();
     if (parent && parent->game_object().get_component_in_parent<Canvas>()) continue;  // walked with its root
@@ -108,7 +96,26 @@ UIHit UISystem::hit_test(Vector2 screen) const {
     w.root = &o;
     w.walk(o, Rect{0, 0, size.x, size.y}, c->sort_order);
   }
-  return w.best;
+  std::stable_sort(out.begin(), out.end(),
+                   [](const UIElement& a, const UIElement& b) { return a.sort_order < b.sort_order; });
+  return out;
+}
+
+UIHit UISystem::hit_test(Vector2 screen) const {
+  const std::vector<UIElement> elements = layout_ui(world_);
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    const UIRect* r = it->rect_component;
+    if (!r || !r->enabled() || !r->raycast_target || !it->rect.contains(screen)) continue;
+    GameObject& handler = handler_of(*it->object, *it->root);
+    if (!refuses_pointer(handler)) return {it->object, &handler};
+  }
+  return {};
+}
+
+bool UISystem::holds(const GameObject& target) const {
+  for (auto& [id, press] : pressed_)
+    if (press.target.get() == &target) return true;
+  return false;
 }
 
 GameObject* UISystem::pointer_target(Vector2 screen) const {

@@ -12,11 +12,15 @@
 // Callbacks go to every active, enabled component of the element's object,
 // each under World::guarded.
 #include <map>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect.h"
 
 namespace engine {
+
+class UIRect;
 
 struct PointerEvent {
   Vector2 position;        // pixels, origin bottom left
@@ -37,6 +41,29 @@ struct UIHit {
   GameObject* handler = nullptr;
   explicit operator bool() const { return element != nullptr; }
 };
+
+/// One element of the UI as the layout places it in a frame.
+struct UIElement {
+  GameObject* object = nullptr;   // an active object below an enabled root canvas
+  GameObject* root = nullptr;     // the root canvas's object
+  const UIRect* rect_component = nullptr;  // its UIRect; nullptr when it passes its parent's rect on
+  Rect rect;                      // screen pixels, origin bottom left
+  float scale = 1.0f;             // screen pixels per reference pixel (the root canvas's scale)
+  int sort_order = 0;             // of its canvas (a nested canvas's own)
+};
+
+/// Lays out every root canvas of the world once: its active objects below it
+/// (the canvas's object itself excluded), in drawing order, bottom first:
+/// by canvas sort order, then depth first (a parent before its children,
+/// children in sibling order, root canvases in creation order). The hit test
+/// and the renderer both read the UI through this one walk.
+std::vector<UIElement> layout_ui(const World& world);
+
+namespace detail {
+/// Lets the input timeline click UI elements by path (Input's element
+/// locator); register_ui calls it.
+void install_element_locator();
+}  // namespace detail
 
 class UISystem : public Service {
  public:
@@ -61,6 +88,9 @@ class UISystem : public Service {
   void pointer_up(int pointer_id, Vector2 screen, bool cancelled = false);
   /// True while the pointer is held on some element.
   bool is_pressed(int pointer_id) const { return pressed_.count(pointer_id) != 0; }
+  /// True while some pointer that went down on `target` is still held (a
+  /// button drawn pressed).
+  bool holds(const GameObject& target) const;
 
  private:
   struct Press {

@@ -20,7 +20,6 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
   t.field("scale_factor", &Canvas::scale_factor);
   t.field("sort_order", &Canvas::sort_order);
 }
-TALONFELL_COMPONENT(Canvas);
 
 float Canvas::scale_for(Vector2 screen) const {
   if (scale_mode == ScaleMode::constant_pixel_size) return scale_factor > 0 ? scale_factor : 1.0f;
@@ -40,7 +39,6 @@ void UIRect::reflect(TypeBuilder<UIRect>& t) {
   t.field("size_delta", &UIRect::size_delta);
   t.field("raycast_target", &UIRect::raycast_target);
 }
-TALONFELL_COMPONENT(UIRect);
 
 Rect UIRect::rect_in(const Rect& parent, float scale) const {
   Vector2 pmin = parent.min(), pmax = parent.max();
@@ -93,7 +91,6 @@ void Button::reflect(TypeBuilder<Button>& t) {
   t.field("on_click", &Button::on_click);
   t.method("click", &Button::click);
 }
-TALONFELL_COMPONENT(Button);
 
 void Button::click() {
   if (is_interactable()) on_click.invoke(*this);
@@ -102,7 +99,6 @@ void Button::click() {
 void Button::on_pointer_click(const PointerEvent&) { click(); }
 
 void ToggleGroup::reflect(TypeBuilder<ToggleGroup>& t) { t.field("allow_switch_off", &ToggleGroup::allow_switch_off); }
-TALONFELL_COMPONENT(ToggleGroup);
 
 std::vector<Toggle*> ToggleGroup::toggles() const {
   // Groups change only on clicks, so a walk over the toggles beats keeping
@@ -130,7 +126,6 @@ void Toggle::reflect(TypeBuilder<Toggle>& t) {
   t.field("on_value_changed", &Toggle::on_value_changed);
   t.method("set_is_on", &Toggle::set_is_on);
 }
-TALONFELL_COMPONENT(Toggle);
 
 void Toggle::set_is_on(bool on) {
   if (on == is_on_) return;
@@ -156,7 +151,6 @@ void Slider::reflect(TypeBuilder<Slider>& t) {
   t.field("on_value_changed", &Slider::on_value_changed);
   t.method("set_value", &Slider::set_value);
 }
-TALONFELL_COMPONENT(Slider);
 
 float Slider::constrain(float v) const {
   float lo = std::min(min_value, max_value), hi = std::max(min_value, max_value);
@@ -195,7 +189,6 @@ void Text::reflect(TypeBuilder<Text>& t) {
   t.field("color", &Text::color);
   t.field("rich_text", &Text::rich_text);
 }
-TALONFELL_COMPONENT(Text);
 
 void Text::set_text(std::string markup) {
   text_ = text::utf8_sanitize(markup);
@@ -226,6 +219,5 @@ void Image::reflect(TypeBuilder<Image>& t) {
   t.field("color", &Image::color);
   t.field("fill_amount", &Image::fill_amount_);
 }
-TALONFELL_COMPONENT(Image);
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/ui/event.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rich_text.h"

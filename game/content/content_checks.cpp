@@ -96,6 +96,14 @@ void check_species_rig(const SpeciesController& shell, const std::string& file, 
 
   if (contract.needs_audio_source && !o.get_component<engine::AudioSource>())
     fault("AudioSource", "the body plays its cues through an audio source on this object, and there is none");
+  // The clips the body plays: each field set (the loader has checked that the names exist).
+  if (const engine::TypeInfo* type = shell.type_info()) {
+    for (const std::string& clip : contract.clips) {
+      const engine::FieldInfo* field = type->field(clip);
+      if (!field || field->write(shell).is_null())
+        fault(std::string(shell.type_name()) + "." + clip, "the body plays this clip, and it is not set");
+    }
+  }
   if (!contract.needs_animator && contract.bones.empty()) return;
 
   const auto* animator = o.get_component<engine::Animator>();

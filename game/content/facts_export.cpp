@@ -1,7 +1,9 @@
 #include "game/content/facts_export.h"
 
+#include <memory>
 #include <string>
 
+#include "engine/core/registry.h"
 #include "game/play/maps.h"
 #include "game/play/spawn_manager.h"
 #include "game/species/roster.h"
@@ -18,6 +20,39 @@ std::string jump_role_name(JumpRole j) {
     case JumpRole::bary: return "bary";
   }
   return "none";
+}
+
+const char* parameter_type_name(BodyContract::ParameterType t) {
+  switch (t) {
+    case BodyContract::ParameterType::Int: return "int";
+    case BodyContract::ParameterType::Float: return "float";
+    case BodyContract::ParameterType::Bool: return "bool";
+    case BodyContract::ParameterType::Trigger: return "trigger";
+  }
+  return "int";
+}
+
+/// What the species' body needs of its content, as its describe() says: the
+/// generators build the animator controllers and rigs from it.
+nlohmann::json body_facts(const SpeciesRow& r) {
+  using nlohmann::json;
+  std::unique_ptr<engine::Component> made = engine::Registry::instance().create(r.controller);
+  const auto* shell = dynamic_cast<const SpeciesController*>(made.get());
+  if (!shell) return nullptr;
+  BodyContract c;
+  shell->body().describe(*shell, c);
+  const SpeciesTraits& t = shell->traits();
+  json parameters = json::array();
+  for (const BodyContract::Parameter& p : c.parameters)
+    parameters.push_back({{"name", p.name}, {"type", parameter_type_name(p.type)}});
+  return {{"kind", t.body ? t.body->name : kStandInBody.name},
+          {"needs_animator", c.needs_animator},
+          {"needs_audio_source", c.needs_audio_source},
+          {"states", c.states},
+          {"normal_states", c.normal_states},
+          {"parameters", parameters},
+          {"bones", c.bones},
+          {"clips", c.clips}};
 }
 
 }  // namespace
@@ -41,6 +76,7 @@ nlohmann::json export_facts() {
         {"player_template", r.player_template.empty() ? json(nullptr) : json(r.player_template)},
         {"eat_controller", t.has_eat_controller()},
         {"rig_links_damage_controller", t.rig_links_damage_controller()},
+        {"body", body_facts(r)},
     });
   }
   json maps = json::array();

@@ -146,8 +146,6 @@ void DinoMenu::LoadMainMenu() {
   world().scenes().load_scene(scene_names::kMainMenu);
 }
 
-TALONFELL_COMPONENT(DinoMenu);
-
 // --- the skin changer --------------------------------------------------------------------
 
 void ChangeSkin::reflect(engine::TypeBuilder<ChangeSkin>& t) {
@@ -197,7 +195,5 @@ void ChangeSkin::NextSkin() {
   SetSkin();
   world().prefs().set_int(pref_keys::kSkinSelect, skinselect);
 }
-
-TALONFELL_COMPONENT(ChangeSkin);
 
 }  // namespace talonfell

@@ -16,8 +16,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/scene/mesh_renderer.h"
-#include "engine/scene/registry.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/core/registry.h"
 #include "engine/ui/widgets.h"
 
 namespace talonfell {

@@ -14,20 +14,15 @@
 
 namespace talonfell {
 
-namespace {
-
 // The addresses are checked as the device will open them, so --check-content
 // names a page the menu would refuse.
-const bool kDeclared = [] {
+void Menu::declare_settings() {
   for (std::string_view key : {Menu::kTwitterSetting, Menu::kFacebookSetting})
     engine::settings::declare(std::string(key), "an http or https address",
                               [](const nlohmann::json& v) {
                                 return v.is_string() && engine::Device::url_allowed(v.get<std::string>());
                               });
-  return true;
-}();
-
-}  // namespace
+}
 
 void Menu::reflect(engine::TypeBuilder<Menu>& t) {
   t.field("Loading", &Menu::Loading);
@@ -80,7 +75,5 @@ void Menu::open_page(std::string_view setting) {
 
 void Menu::TwitterFollow() { open_page(kTwitterSetting); }
 void Menu::TwitterFacebook() { open_page(kFacebookSetting); }
-
-TALONFELL_COMPONENT(Menu);
 
 }  // namespace talonfell

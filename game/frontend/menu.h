@@ -6,7 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace talonfell {
 
@@ -21,6 +21,8 @@ class Menu : public engine::Component {
   /// The settings holding the two social pages' addresses (http or https).
   static constexpr std::string_view kTwitterSetting = "frontend.twitter_page";
   static constexpr std::string_view kFacebookSetting = "frontend.facebook_page";
+  /// Declares both for --check-content (register_game calls it).
+  static void declare_settings();
 
   static void reflect(engine::TypeBuilder<Menu>& t);
 

@@ -101,6 +101,4 @@ void SceneSelection::LoadMainScene() {
   AdController->ShowAd();
 }
 
-TALONFELL_COMPONENT(SceneSelection);
-
 }  // namespace talonfell

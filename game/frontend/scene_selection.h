@@ -9,7 +9,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/ui/widgets.h"
 
 namespace talonfell {

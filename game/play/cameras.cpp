@@ -185,9 +185,4 @@ void CameraZoomPinch::update() {
     camera.field_of_view = engine::mathf::clamp(camera.field_of_view - step, kMinFieldOfView, kMaxFieldOfView);
 }
 
-TALONFELL_COMPONENT(PlayerFollow);
-TALONFELL_COMPONENT(TouchLook);
-TALONFELL_COMPONENT(BetterMouseOrbit);
-TALONFELL_COMPONENT(CameraZoomPinch);
-
 }  // namespace talonfell

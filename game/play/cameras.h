@@ -7,7 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/rect.h"
 

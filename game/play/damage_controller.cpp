@@ -121,8 +121,6 @@ bool DamageController::player_state_is_normal() {
   return animatorState.is_tag(kNormalTag);
 }
 
-TALONFELL_COMPONENT(DamageController);
-
 // --- water ------------------------------------------------------------------------
 
 void WaterController::reflect(engine::TypeBuilder<WaterController>& t) {
@@ -141,7 +139,5 @@ void WaterController::start() {
 void WaterController::update() {
   if (InWater && !MyDamageController->GameOver) MyDamageController->TakeDamage();
 }
-
-TALONFELL_COMPONENT(WaterController);
 
 }  // namespace talonfell

@@ -85,8 +85,6 @@ void EatController::on_trigger_exit(engine::Collider& other) {
   play::set_shown(EatButton, something_edible_near());
 }
 
-TALONFELL_COMPONENT(EatController);
-
 // --- DrinkController ------------------------------------------------------------------
 
 void DrinkController::reflect(engine::TypeBuilder<DrinkController>& t) {
@@ -114,7 +112,5 @@ void DrinkController::on_trigger_stay(engine::Collider& other) {
 void DrinkController::on_trigger_exit(engine::Collider& other) {
   if (is_water(other)) show_drink_for_eat(EatButton, DrinkButton, false);
 }
-
-TALONFELL_COMPONENT(DrinkController);
 
 }  // namespace talonfell

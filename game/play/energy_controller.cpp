@@ -65,6 +65,4 @@ void EnergyController::IncreaseSleepBar() { refill(*SleepBar, kSleepRate, world(
 void EnergyController::IncreaseFoodBar() { refill(*HungerBar, kFoodRate, world().time().delta_time); }
 void EnergyController::IncreaseWaterBar() { refill(*ThirstBar, kWaterRate, world().time().delta_time); }
 
-TALONFELL_COMPONENT(EnergyController);
-
 }  // namespace talonfell

@@ -1,7 +1,7 @@
 #include "game/play/meat_handler.h"
 
 #include "engine/core/world.h"
-#include "engine/scene/mesh_renderer.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace talonfell {
 
@@ -22,7 +22,5 @@ engine::Routine MeatHandler::reveal() {
   revealed_ = true;
   if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) renderer->set_enabled(true);
 }
-
-TALONFELL_COMPONENT(MeatHandler);
 
 }  // namespace talonfell

@@ -2,7 +2,7 @@
 // Keeps a piece of meat invisible, and so inedible, for its first 60 seconds.
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace talonfell {
 

@@ -230,6 +230,4 @@ void SceneController::Restart() {
   world().scenes().load_scene(world().scenes().active_scene().name);
 }
 
-TALONFELL_COMPONENT(SceneController);
-
 }  // namespace talonfell

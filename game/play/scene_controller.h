@@ -8,7 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "game/species/roster.h"
 
 namespace talonfell {

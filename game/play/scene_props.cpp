@@ -122,13 +122,4 @@ void BoneNameController::on_pointer_down(const engine::PointerEvent&) {
   source->play();
 }
 
-TALONFELL_COMPONENT(HolidayController);
-TALONFELL_COMPONENT(DistanceCull);
-TALONFELL_COMPONENT(RotateWheel);
-TALONFELL_COMPONENT(DisableMe);
-TALONFELL_COMPONENT(NotToFar);
-TALONFELL_COMPONENT(AdjustForScreenSize);
-TALONFELL_COMPONENT(BoneNameController);
-TALONFELL_COMPONENT(AIMove);
-
 }  // namespace talonfell

@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/ui/rect.h"
 
 namespace talonfell {

@@ -41,6 +41,4 @@ engine::Text* ScoreController::score_text() {
   return ScoreText.get();
 }
 
-TALONFELL_COMPONENT(ScoreController);
-
 }  // namespace talonfell

@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 class Text;

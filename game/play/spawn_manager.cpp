@@ -213,6 +213,4 @@ void SpawnManager::SpawnDime() { spawn(kDime); }
 void SpawnManager::SpawnIgua() { spawn(kIgua); }
 void SpawnManager::SpawnTroo() { spawn(kTroo); }
 
-TALONFELL_COMPONENT(SpawnManager);
-
 }  // namespace talonfell

@@ -155,6 +155,4 @@ engine::Routine SplineWalkerDistance::slow_turn(engine::Quaternion target) {
   }
 }
 
-TALONFELL_COMPONENT(SplineWalkerDistance);
-
 }  // namespace talonfell

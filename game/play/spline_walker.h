@@ -10,7 +10,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/kits/spline.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/ui/camera.h"
 
 namespace talonfell {

@@ -122,8 +122,6 @@ void AdControllerScene::OnActiveSceneChanged() {
   level_load_.reset();
 }
 
-TALONFELL_COMPONENT(AdControllerScene);
-
 // --- the non-persistent router -----------------------------------------------------------
 
 void AdController::reflect(engine::TypeBuilder<AdController>& t) {
@@ -160,7 +158,5 @@ void AdController::LoadNextLevel() {
 void AdController::LoadMainMenu() { world().scenes().load_scene(scene_names::kMainMenu); }
 
 void AdController::RequestInterstitial() {}
-
-TALONFELL_COMPONENT(AdController);
 
 }  // namespace talonfell

@@ -60,10 +60,11 @@ SCENE_MENU_BUTTONS = [
 
 SKINS = 3
 MODEL_PARTS = ["Body", "Head", "Tail"]  # the three renderers a model's skin goes on
-# The clips of each species' sound and spoken description, by species word
-# (content/resources/audio_clips.json lists them with their lengths).
+# The clips of each species' sound and spoken description, by species word,
+# and their lengths (seconds) in the clip catalogue.
 SOUND = "DinoMenu_%s"
 FACTS = "DinoMenu_%s_Facts"
+SOUND_LENGTH, FACTS_LENGTH = 2.5, 25.0
 
 
 def caption(text, size=26):
@@ -208,6 +209,8 @@ def scene_menu(facts):
 
 
 def generate(facts, out):
+    for s in playable(facts):
+        out.add_clips({SOUND % s["word"]: SOUND_LENGTH, FACTS % s["word"]: FACTS_LENGTH})
     out.add("templates/%s.json" % ROUTER, plain(router(), 1))
     out.add("templates/%s.json" % LOADING, plain(menu_loading(), 1))
     out.add("scenes/MainMenu.json", plain(main_menu(), 1))

@@ -246,6 +246,25 @@ MAPS = [
      "water": {"at": [500, -2, 400], "size": [400, 10, 300]}, "water_hurts": True, "ring": 220, "count": 4},
 ]
 
+# How each map looks: the ground's colours (TerrainRenderer) and the sky,
+# fog and sun (Atmosphere), both on the map's Ground.
+GRASS = {"ground": {"low_color": [0.30, 0.52, 0.22, 1], "high_color": [0.47, 0.61, 0.30, 1],
+                    "steep_color": [0.46, 0.40, 0.31, 1]},
+         "air": {}}
+LOOKS = {
+    "DinoIsland": GRASS,
+    "MainScene": GRASS,
+    "LargeWorldMain": GRASS,
+    "DesertScene": {"ground": {"low_color": [0.80, 0.67, 0.45, 1], "high_color": [0.88, 0.76, 0.54, 1],
+                               "steep_color": [0.70, 0.50, 0.34, 1]},
+                    "air": {"sky_color": [0.80, 0.80, 0.74, 1], "fog_color": [0.88, 0.82, 0.70, 1],
+                            "sun_color": [1.0, 0.92, 0.80, 1]}},
+    "SnowScene": {"ground": {"low_color": [0.70, 0.74, 0.80, 1], "high_color": [0.80, 0.83, 0.88, 1],
+                             "steep_color": [0.46, 0.48, 0.53, 1], "speckle": 0.04},
+                  "air": {"sky_color": [0.72, 0.78, 0.86, 1], "fog_color": [0.82, 0.85, 0.90, 1],
+                          "fog_start": 60, "fog_end": 480}},
+}
+
 GRID = 17  # height samples per side
 # A computer-controlled Pachy that never decides (it neither moves nor bites)
 # grazes by the start, units from it.
@@ -309,7 +328,9 @@ def ground(m, g):
     half = m["size"] / 2
     return {"name": "Ground", "tag": "Ground", "layer": 8, "position": [-half, 0, -half],
             "components": [{"type": "TerrainCollider", "samples_x": GRID, "samples_z": GRID, "heights": g.heights,
-                            "size": [m["size"], m["size"]]}]}
+                            "size": [m["size"], m["size"]]},
+                           dict({"type": "TerrainRenderer"}, **LOOKS[m["name"]]["ground"]),
+                           dict({"type": "Atmosphere"}, **LOOKS[m["name"]]["air"])]}
 
 
 def water(m):
@@ -326,8 +347,9 @@ def scenery(m, g):
         angle = rnd.uniform(0, 6.28)
         r = rnd.uniform(30, m["size"] * 0.45)
         x, z = round(math.cos(angle) * r, 1), round(math.sin(angle) * r, 1)
-        props.append({"name": ("Tree %d" if i % 2 else "Rock %d") % i,
-                      "position": [x, round(g.highest_around(x, z, 1.0), 2), z]})
+        kind = "Tree" if i % 2 else "Rock"
+        props.append({"name": "%s %d" % (kind, i), "position": [x, round(g.highest_around(x, z, 1.0), 2), z],
+                      "components": [{"type": "MeshRenderer", "mesh": kind}]})
     return {"name": "Scenery", "components": [{"type": "DistanceCull"}], "children": props}
 
 

@@ -5,10 +5,13 @@
   templates/MeatRibs.json      the meat a computer-controlled animal drops
   animators/<Word>.json        each species' animator controller
 
-Bodies, bones and meshes come with each species' body; until then a rig is its
-root with the parts below, and its animator controller is a generic one whose
-idle state carries the tag "Normal" (the survival model and the cameras test it).
+A species whose body is built carries what the body needs (bodies_first.py:
+the rig its animator poses, the audio source, the character motor, the clip
+fields, and its own animator controller); until then a rig is its root with
+the parts below, and its animator controller is a generic one whose idle
+state carries the tag "Normal" (the survival model and the cameras test it).
 """
+from content_gen import bodies_first
 from content_gen.common import comment, compact
 
 # Where the camera anchors and the food chunk sit, by size class (units, rig space).
@@ -34,12 +37,16 @@ def children(size):
 
 
 def animator(species):
-    return {"type": "Animator", "controller": species["word"]}
+    a = {"type": "Animator", "controller": species["word"]}
+    if bodies_first.rig_name(species):
+        a["rig"] = bodies_first.rig_name(species)
+    return a
 
 
 def player_rig(species):
     word, cls = species["word"], species["controller"]
     controller = {"type": cls, "IsAI": False, "FoodChunk": "Food Chunk"}
+    controller.update(bodies_first.controller_fields(species))
     if species["eat_controller"]:
         controller["MyEatController"] = "."
     if species["rig_links_damage_controller"]:
@@ -55,18 +62,19 @@ def player_rig(species):
             "name": species["player_template"],
             "tag": "Player",
             "components": [controller, {"type": "DamageController"}, {"type": "ScoreController"}, eat,
-                           animator(species)],
+                           animator(species)] + bodies_first.rig_components(species),
             "children": children(species["size"]),
         },
     }
 
 
 def ai_animal(species):
+    controller = {"type": species["controller"], "IsAI": True, "FoodChunk": "Food Chunk", "MeatRibs": MEAT}
+    controller.update(bodies_first.controller_fields(species))
     root = {
         "name": species["ai_template"],
-        "components": [{"type": species["controller"], "IsAI": True, "FoodChunk": "Food Chunk", "MeatRibs": MEAT},
-                       {"type": "BarSpawner", "bar_template": AI_BAR},
-                       animator(species)],
+        "components": [controller, {"type": "BarSpawner", "bar_template": AI_BAR},
+                       animator(species)] + bodies_first.rig_components(species),
         "children": [children(species["size"])[2]],
     }
     if species["diet"] == "Herbavore":
@@ -113,5 +121,6 @@ def generate(facts, out):
         if species["word"] not in words:
             words.append(species["word"])
     for word in words:
-        out.add("animators/%s.json" % word, compact(generic_controller(word), 2))
+        if not bodies_first.makes_animator(word, facts):
+            out.add("animators/%s.json" % word, compact(generic_controller(word), 2))
     out.add("templates/%s.json" % MEAT, compact(meat(), 2))

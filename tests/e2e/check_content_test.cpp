@@ -89,13 +89,14 @@ TEST(CheckContent, TheGamesContractCatchesARenamedState) {
   const std::filesystem::path copy = tmp / "content";
   std::filesystem::copy(TALONFELL_CONTENT_DIR, copy, std::filesystem::copy_options::recursive);
   std::string rex = e2e::read_file(copy / "animators" / "Rex.json");
-  for (auto at = rex.find("Rex|Attack"); at != std::string::npos; at = rex.find("Rex|Attack", at))
-    rex.replace(at, 10, "Rex|Bite");
+  const std::string state = "Rex|Stand1Attack";
+  for (auto at = rex.find(state); at != std::string::npos; at = rex.find(state, at))
+    rex.replace(at, state.size(), "Rex|Stand1Bite");
   std::ofstream(copy / "animators" / "Rex.json") << rex;
   auto r = e2e::run_talonfell({"--check-content", "--content-dir", copy.string()});
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_EQ(count(r.output, "templates/RexPlayer.json: RexPlayer: Animator.controller: animators/Rex.json has no "
-                            "state \"Rex|Attack\""),
+                            "state \"Rex|Stand1Attack\""),
             1)
       << r.output.substr(0, 2000);
 }

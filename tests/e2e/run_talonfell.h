@@ -53,9 +53,11 @@ inline constexpr const char* kRunMemoryMb = "4096";
 
 /// Runs talonfell with `args` (the content folder, the fixed date and memory
 /// unless `fixed_device` is false, and, when given, the dump file are
-/// added). Output goes through a file so nothing blocks.
+/// added). Output goes through a file so nothing blocks. The run sees no
+/// display unless `env` names one ("DISPLAY=:99"): the test's environment
+/// less DISPLAY and WAYLAND_DISPLAY, plus `env`.
 inline RunResult run_talonfell(std::vector<std::string> args, const std::filesystem::path& dump_file = {},
-                               bool fixed_device = true) {
+                               bool fixed_device = true, std::vector<std::string> env = {}) {
   RunResult r;
   std::filesystem::path out = std::filesystem::temp_directory_path() /
                               ("tf_e2e_out_" + std::to_string(::getpid()) + "_" + std::to_string(rand()) + ".txt");
@@ -74,8 +76,15 @@ inline RunResult run_talonfell(std::vector<std::string> args, const std::filesys
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v(*e);
+    if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=")) env.emplace_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, TALONFELL_EXE, &fa, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, TALONFELL_EXE, &fa, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -103,6 +112,39 @@ inline std::filesystem::path content_with(const ScratchDir& dir, const std::stri
     if (entry.path().filename() != file) fs::create_symlink(entry.path(), copy / entry.path().filename());
   std::ofstream(copy / file) << text;
   return copy;
+}
+
+/// A content folder at `dir`/content that links every entry of the real one
+/// except the map `scene`, which is written out as `edit` leaves it (edit
+/// gets the shipped scene's JSON).
+template <class Edit>
+std::filesystem::path content_with_scene(const ScratchDir& dir, const std::string& scene, Edit edit) {
+  namespace fs = std::filesystem;
+  const fs::path real = TALONFELL_CONTENT_DIR, copy = dir / "content";
+  fs::create_directories(copy / "scenes");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(real / "scenes"))
+    if (entry.path().stem() != scene) fs::create_symlink(entry.path(), copy / "scenes" / entry.path().filename());
+  nlohmann::json j = nlohmann::json::parse(read_file(real / "scenes" / (scene + ".json")));
+  edit(j);
+  std::ofstream(copy / "scenes" / (scene + ".json")) << j.dump(1);
+  return copy;
+}
+
+/// The map `scene` without its computer-controlled animals (every spawner
+/// count 0), in a content folder at `dir`/content: nothing walks up to the
+/// player and bites it.
+inline std::filesystem::path content_without_animals(const ScratchDir& dir, const std::string& scene) {
+  return content_with_scene(dir, scene, [](nlohmann::json& j) {
+    for (nlohmann::json& o : j["objects"]) {
+      if (!o.contains("overrides") || !o["overrides"].contains("Spawner")) continue;
+      for (nlohmann::json& c : o["overrides"]["Spawner"]["components"])
+        if (c["type"] == "SpawnManager")
+          for (auto& [key, value] : c.items())
+            if (key.size() > 9 && key.substr(key.size() - 9) == "SpawnSize") value = 0;
+    }
+  });
 }
 
 /// The dumped object at `path` ("/HUD/Attack"), or null.

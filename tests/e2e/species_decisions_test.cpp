@@ -3,15 +3,14 @@
 // distance and bite within their attack distance; an animal killed by the
 // blows around the player drops meat, and 60 s later it is gone and the
 // spawner has replaced it. The player is Anky (a plant-eater), so the
-// plant-eaters stay peaceful and the meat-eaters are the hostile ones. Until
-// the bodies exist the animals stand where they were spawned, so who is in
-// reach follows from the map's spawn points: the first test reads it from the
-// dump, the second moves two spawn points to the player in a copy of the content.
+// plant-eaters stay peaceful and the meat-eaters are the hostile ones. The
+// animals with bodies walk where their decisions take them, so the first test
+// reads who is in reach from the dump at the end of the run, and the second
+// moves two spawn points to the player in a copy of the content.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "game/play/maps.h"
@@ -23,13 +22,16 @@ using nlohmann::json;
 
 
 // The meat-eaters' attack and growl distances (units, strictly below); each is
-// hostile to an Anky player.
+// hostile to an Anky player. The gated ones leave a player whose health is
+// empty alone (they wander instead of engaging).
 struct Reach {
   float attack, growl;
+  bool gated;
 };
 const std::map<std::string, Reach> kHostileToAnky = {
-    {"CompAI", {25, 50}},   {"DiloAI", {25, 50}}, {"DimeAI", {25, 50}},  {"OviAI", {25, 50}},
-    {"RaptorAI", {25, 50}}, {"TrooAI", {25, 50}}, {"RexAI", {50, 100}}, {"SpinoAI", {50, 100}},
+    {"CompAI", {25, 50, true}},    {"DiloAI", {25, 50, true}}, {"DimeAI", {25, 50, true}},
+    {"OviAI", {25, 50, false}},    {"RaptorAI", {25, 50, false}}, {"TrooAI", {25, 50, true}},
+    {"RexAI", {50, 100, false}},   {"SpinoAI", {50, 100, true}},
 };
 
 struct Animal {
@@ -108,13 +110,16 @@ TEST_P(SpeciesDecisions, TheAnimalsEatWanderGrowlAndBite) {
 
     int eating = 0, wandering = 0;
     bool biter_in_reach = false;
+    const bool player_alive = run.health > 0;
     for (const Animal& a : run.animals) {
       const std::string name = (*a.object)["name"];
       wandering += flag(a, "Forward") || flag(a, "rotate");
       for (const json& o : run.result.dump["objects"])
         if (o["path"] == (*a.object)["path"].get<std::string>() + "/Food Chunk") eating += o["active"].get<bool>();
       auto hostile = kHostileToAnky.find(name);
-      if (hostile == kHostileToAnky.end()) continue;
+      if (hostile == kHostileToAnky.end() || flag(a, "Die")) continue;
+      // The decisions of the run's last frame saw the animals where the dump finds them.
+      if (hostile->second.gated && !player_alive) continue;
       const float distance = planar_distance(*a.object, *run.player);
       if (distance < hostile->second.attack) biter_in_reach = true;
       if (distance < hostile->second.growl) {
@@ -124,7 +129,10 @@ TEST_P(SpeciesDecisions, TheAnimalsEatWanderGrowlAndBite) {
     EXPECT_GT(eating, 0) << "the food chunk of an eating animal shows";
     EXPECT_GT(wandering, 0);
     // The tap costs the player one frame of damage (1 unit); bites cost more.
-    EXPECT_EQ(run.health < run.health_max - 1, biter_in_reach) << "health " << run.health;
+    // Biters come and go as they walk, so only one way holds at the end.
+    if (biter_in_reach) {
+      EXPECT_LT(run.health, run.health_max - 1) << "a biter within reach has bitten";
+    }
   }
 }
 
@@ -136,43 +144,34 @@ TEST_P(SpeciesDecisions, TheAnimalsEatWanderGrowlAndBite) {
 /// the Rex bites the (plant-eating) player, and while the player attacks each
 /// bite's blow strikes the Steg.
 std::filesystem::path close_quarters_content(const std::string& map, const json& first_frame,
-                                             const e2e::ScratchDir& dir) {
-  namespace fs = std::filesystem;
-  const fs::path real = TALONFELL_CONTENT_DIR, copy = dir / "content";
-  fs::create_directories(copy / "scenes");
-  for (const auto& entry : fs::directory_iterator(real))
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
-  for (const auto& entry : fs::directory_iterator(real / "scenes"))
-    if (entry.path().stem() != map) fs::create_symlink(entry.path(), copy / "scenes" / entry.path().filename());
-
-  json scene = json::parse(e2e::read_file(real / "scenes" / (map + ".json")));
+                                            const e2e::ScratchDir& dir) {
   const json* player = nullptr;
   for (const json& o : first_frame["objects"])
     if (o["tag"] == "Player" && o["active"].get<bool>()) player = &o;
-  for (json& o : scene["objects"]) {
-    if (!o.contains("overrides") || !o["overrides"].contains("Spawner")) continue;
-    json& overrides = o["overrides"];
-    const std::string root = "/" + o.value("name", std::string(o.value("template", "")));
-    for (json& c : overrides["Spawner"]["components"]) {
-      if (c["type"] != "SpawnManager") continue;
-      for (const char* species : {"Anky", "Brach", "Comp", "Dilo", "Dime", "Ovi", "Para", "Rapt", "Rex", "Spino",
-                                  "Steg", "Tric", "Styra", "Arge", "Igua", "Troo"})
-        c[std::string(species) + "SpawnSize"] = 0;
-      c["RexSpawnSize"] = 1;
-      c["StegSpawnSize"] = 1;
+  return e2e::content_with_scene(dir, map, [&](json& scene) {
+    for (json& o : scene["objects"]) {
+      if (!o.contains("overrides") || !o["overrides"].contains("Spawner")) continue;
+      json& overrides = o["overrides"];
+      const std::string root = "/" + o.value("name", std::string(o.value("template", "")));
+      for (json& c : overrides["Spawner"]["components"]) {
+        if (c["type"] != "SpawnManager") continue;
+        for (const char* species : {"Anky", "Brach", "Comp", "Dilo", "Dime", "Ovi", "Para", "Rapt", "Rex", "Spino",
+                                    "Steg", "Tric", "Styra", "Arge", "Igua", "Troo"})
+          c[std::string(species) + "SpawnSize"] = 0;
+        c["RexSpawnSize"] = 1;
+        c["StegSpawnSize"] = 1;
+      }
+      // Move each point by the offset from where it stands to the player.
+      for (const char* point : {"Spawner/Points/RexSpawn", "Spawner/Points/StegSpawn"}) {
+        const json* now = e2e::find_object(first_frame, root + "/" + point);
+        if (!now || !player) continue;
+        json& local = overrides[point]["position"];
+        if (!local.is_array()) local = now->contains("local_position") ? (*now)["local_position"] : (*now)["position"];
+        for (int i = 0; i < 3; ++i)
+          local[i] = local[i].get<float>() + (*player)["position"][i].get<float>() - (*now)["position"][i].get<float>();
+      }
     }
-    // Move each point by the offset from where it stands to the player.
-    for (const char* point : {"Spawner/Points/RexSpawn", "Spawner/Points/StegSpawn"}) {
-      const json* now = e2e::find_object(first_frame, root + "/" + point);
-      if (!now || !player) continue;
-      json& local = overrides[point]["position"];
-      if (!local.is_array()) local = now->contains("local_position") ? (*now)["local_position"] : (*now)["position"];
-      for (int i = 0; i < 3; ++i)
-        local[i] = local[i].get<float>() + (*player)["position"][i].get<float>() - (*now)["position"][i].get<float>();
-    }
-  }
-  std::ofstream(copy / "scenes" / (map + ".json")) << scene.dump(1);
-  return copy;
+  });
 }
 
 TEST_P(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine::test {
 

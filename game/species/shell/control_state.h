@@ -9,7 +9,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/kits/progress_bar.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace talonfell {
 

@@ -15,9 +15,16 @@
 // past the call. Which body a species has is its table's `body` entry; the
 // shell never knows which one it carries. Until a species' body exists the
 // stand-in serves (stand_in_body.cpp).
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio.h"
 
 namespace engine {
 class Collider;
@@ -44,6 +51,7 @@ struct BodyContract {
   std::vector<std::string> normal_states;  // states that must carry the tag "Normal"
   std::vector<Parameter> parameters;
   std::vector<std::string> bones;          // paths below the animal's object ("Rex/root/spine0")
+  std::vector<std::string> clips;          // the body's audio clip fields, which content must set
 };
 
 class SpeciesBody {
@@ -67,12 +75,24 @@ class SpeciesBody {
 
   /// What this body needs of the content of the controller's object.
   virtual void describe(const SpeciesController&, BodyContract&) const {}
+
+  /// The storage of the body's content-set audio clip field `index` (its
+  /// kind's `clip_fields`), or nullptr when this body has no such field.
+  virtual engine::AudioClip* clip_field(std::size_t /*index*/) { return nullptr; }
+
+  /// The body's own state for the scene dump (the controller's runtime
+  /// "body"); nothing by default. Must not change the body.
+  virtual void dump(nlohmann::json& /*out*/) const {}
 };
 
 /// How a species' table names its body: a factory, so each animal gets its own.
 struct BodyKind {
   const char* name;  // for logs and the content check
   std::unique_ptr<SpeciesBody> (*make)(const SpeciesTraits& traits);
+  /// The body's own fields that content sets (its audio clips), in declared
+  /// order. They register as fields of the species controller under these
+  /// names, before the record's, and live in the body (SpeciesBody::clip_field).
+  std::span<const std::string_view> clip_fields = {};
 };
 
 /// The body of a species that has none of its own yet: the creation lookups,

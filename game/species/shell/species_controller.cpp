@@ -207,6 +207,12 @@ float SpeciesController::WrapAngle(float angle) {
 // --- virtual keys ---------------------------------------------------------------------------
 
 bool SpeciesController::GetKey(DinoKey code) {
+  const bool down = answer_key(code);
+  if (key_observer_) key_observer_(code, down);
+  return down;
+}
+
+bool SpeciesController::answer_key(DinoKey code) {
   const KeyMap& k = traits_.keys;
   if (answer_flag_key(code)) return true;
   if (k.death_log == DeathLog::every_unanswered_query && !IsAI)
@@ -290,7 +296,12 @@ void SpeciesController::answer_eat_key() {
 
 void SpeciesController::RemoveAfterSeconds(float seconds, Ref<GameObject> obj) {
   // The same wake time a wait of `seconds` started now would have.
-  pending_hides_.emplace_back(world().time().time + static_cast<double>(seconds), obj);
+  const double at = world().time().time + static_cast<double>(seconds);
+  // Asked again with no game time passed (a body that shows the chunk in
+  // every frame of a paused game): the hide is already there, and the list
+  // stays bounded by the frames in five seconds of game time.
+  if (!pending_hides_.empty() && pending_hides_.back().first == at && pending_hides_.back().second == obj) return;
+  pending_hides_.emplace_back(at, obj);
   if (world().routine_running(hide_routine_)) return;
   hide_routine_ = start_routine(hide_pending_objects());
   if (hide_routine_ == 0) pending_hides_.clear();  // an inactive controller runs no routine

@@ -21,6 +21,7 @@
 // FoodChunk, MeatRibs, MyEatController, axesInputType and axesGetType.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/input/input.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "game/species/roster.h"
 #include "game/species/shell/control_state.h"
 #include "game/species/shell/species_body.h"
@@ -74,10 +75,16 @@ class SpeciesController : public engine::Component, public DinoControlState {
   /// flag, showing the food chunk, the death test). The order of queries is
   /// part of a body's behaviour.
   bool GetKey(DinoKey code);
+  /// Tests and tools: `observer` is told of every key query after it is
+  /// answered (the key and the answer); an empty function stops it.
+  void observe_key_queries(std::function<void(DinoKey, bool)> observer) { key_observer_ = std::move(observer); }
+  /// How many hides RemoveAfterSeconds has pending (tests: it stays bounded).
+  std::size_t pending_hide_count() const { return pending_hides_.size(); }
   /// Deactivates obj `seconds` of game time from now, on this controller:
   /// each call is a hide of its own (the oldest comes first, even when a
   /// later request has shown the object again), and all of them are dropped
-  /// when the controller is disabled or destroyed first.
+  /// when the controller is disabled or destroyed first. A second call for
+  /// the same object while no game time has passed is the same hide.
   void RemoveAfterSeconds(float seconds, engine::Ref<engine::GameObject> obj);
 
   // --- links and decisions (asked by the body) ----------------------------------
@@ -131,6 +138,7 @@ class SpeciesController : public engine::Component, public DinoControlState {
 
  private:
   enum class Engagement : std::uint8_t { go_on, ended };
+  bool answer_key(DinoKey code);
   bool answer_flag_key(DinoKey code);
   bool is_attack_key(DinoKey code) const;
   void answer_attack_key();
@@ -159,6 +167,7 @@ class SpeciesController : public engine::Component, public DinoControlState {
   std::deque<std::pair<double, engine::Ref<engine::GameObject>>> pending_hides_;
   engine::RoutineId hide_routine_ = 0;
   bool enabled_once_ = false;
+  std::function<void(DinoKey, bool)> key_observer_;
   // The stick BindPlayerAxes is bound to. The kit drops a handler whose owner
   // is destroyed (with its animal or the scene), so nothing dangles.
   engine::Ref<engine::Joystick> bound_joystick_;
@@ -167,7 +176,7 @@ class SpeciesController : public engine::Component, public DinoControlState {
 
 // --- the 23 species controllers --------------------------------------------------
 // Each is the shell with its species' table (game/species/shell/tables/<species>.cpp,
-// which also defines species_traits() and registers the type).
+// which also defines species_traits(); game/register.cpp registers the type).
 #define TALONFELL_SPECIES_CONTROLLER_CLASS(Name)                               \
   class Name final : public SpeciesController {                                \
    public:                                                                     \

@@ -21,6 +21,13 @@ void SpeciesController::reflect_shell(engine::TypeBuilder<T>& t) {
     using M = std::remove_reference_t<decltype(std::declval<S&>().*m)>;
     t.template field<M>(name, static_cast<M T::*>(m));
   };
+  // The body's fields come first, as a body's fields are declared before the
+  // record's; their storage is the body's (whichever body the controller runs).
+  if (const BodyKind* body = T::species_traits().body) {
+    for (std::size_t i = 0; i < body->clip_fields.size(); ++i)
+      t.template field_at<engine::AudioClip>(std::string(body->clip_fields[i]),
+                                             [i](T& c) { return c.body().clip_field(i); });
+  }
   for (ShellField f : field_layout(T::species_traits())) {
     switch (f) {
       case ShellField::HealthBar: link("HealthBar", &S::HealthBar); break;
@@ -69,6 +76,11 @@ void SpeciesController::reflect_shell(engine::TypeBuilder<T>& t) {
     }
   }
   t.order(kExecutionOrder);
+  t.dump([](const T& c, engine::json& out) {
+    engine::json body = engine::json::object();
+    c.body().dump(body);
+    if (!body.empty()) out["body"] = std::move(body);
+  });
   t.method("DoAttack", &T::DoAttack);
   t.method("DoEat", &T::DoEat);
   t.method("DoGrowl", &T::DoGrowl);
@@ -79,13 +91,13 @@ void SpeciesController::reflect_shell(engine::TypeBuilder<T>& t) {
   t.method("GetPlayerAxes", &SpeciesController::receive_broadcast_axes);
 }
 
-/// Defines a species controller's constructor, table and registration (one
-/// use per tables/*.cpp).
+/// Defines a species controller's constructor, table and fields (one use per
+/// tables/*.cpp); the controller registers in game/register.cpp.
 #define TALONFELL_SPECIES_CONTROLLER(Name, traits)                                          \
   static_assert(row(traits.species).controller == #Name, "the table's species is not " #Name);  \
   Name::Name() : SpeciesController(traits) {}                                               \
   const SpeciesTraits& Name::species_traits() { return traits; }                            \
   void Name::reflect(engine::TypeBuilder<Name>& t) { reflect_shell(t); }                    \
-  TALONFELL_COMPONENT(Name)
+  static_assert(true)
 
 }  // namespace talonfell

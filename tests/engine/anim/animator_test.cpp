@@ -6,7 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/dump.h"
 
 namespace engine {

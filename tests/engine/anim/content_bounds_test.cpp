@@ -9,7 +9,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/loader.h"
 #include "tests/engine/temp_content.h"
 

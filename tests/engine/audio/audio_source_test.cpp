@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/dump.h"
 
 namespace engine {

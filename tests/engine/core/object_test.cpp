@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {
@@ -42,6 +42,7 @@ class Fixture : public ::testing::Test {
  protected:
   // Physics steps only where a test asks for them.
   void SetUp() override {
+    Registry::instance().add<Early>("Early");
     g_calls = &calls;
     world.time().fixed_delta_time = 100.0f;
   }
@@ -169,8 +170,6 @@ TEST_F(Lifecycle, ComponentDisableSkipsItsCallbacks) {
   world.run_frame(0.01f);
   EXPECT_EQ(take(), (std::vector<std::string>{"a:disable"}));
 }
-
-TALONFELL_COMPONENT(Early);
 
 class Breaker : public Component {
  public:

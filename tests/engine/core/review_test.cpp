@@ -1,20 +1,18 @@
-// Faults found in review of the object model, the frame loop, routines, the
-// math helpers and the preferences store. Memory faults run in a child
-// process (EXPECT_EXIT) so the sanitizer's report fails one test, not the run.
+// Faults found in review of the object model, the frame loop, routines and the
+// math helpers (the preferences store's are with the platform tests). Memory
+// faults run in a child process (EXPECT_EXIT) so the sanitizer's report fails
+// one test, not the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
-#include "engine/platform/prefs.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {
@@ -151,25 +149,6 @@ TEST(ReviewMath, EulerAnglesReadBackWithoutNegativeZero) {
     Vector3 r = Quaternion::euler(e).euler_angles();
     EXPECT_FALSE(std::signbit(r.x) || std::signbit(r.y) || std::signbit(r.z)) << e << " read back as " << r;
   }
-}
-
-// --- preferences ---------------------------------------------------------------------------
-
-// A value outside the 32-bit range makes the file damaged; a huge unsigned
-// number is read through int64 and wraps to a small negative one instead.
-TEST(ReviewPrefs, HugeUnsignedValueMarksTheFileDamaged) {
-  auto dir = std::filesystem::temp_directory_path() / "tf_review_prefs";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  auto file = dir / "prefs.json";
-  std::ofstream(file) << "{\"Coins\": 18446744073709551615}";
-  World world;
-  ScopedLogCapture log;
-  Prefs& prefs = world.prefs();
-  prefs.open(file);
-  EXPECT_FALSE(prefs.has_key("Coins")) << "read as " << prefs.get_int("Coins");
-  EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json.damaged"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

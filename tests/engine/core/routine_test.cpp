@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {
@@ -30,7 +30,6 @@ class Chunk : public Component {
   void Ping() { ++invoked; }
   static void reflect(TypeBuilder<Chunk>& t) { t.method("Ping", &Chunk::Ping); }
 };
-TALONFELL_COMPONENT(Chunk);
 
 TEST(Routines, WaitSecondsOfSceneTime) {
   World world;
@@ -95,6 +94,7 @@ TEST(Routines, RestartedRoutineOverlapsTheFirst) {
 }
 
 TEST(DelayedCalls, ByRegisteredNameCancelledWithOwner) {
+  Registry::instance().add<Chunk>("Chunk");  // delayed calls find methods by registered name
   ScopedLogCapture log;
   World world;
   auto& a = world.create_object("a");

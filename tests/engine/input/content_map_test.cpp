@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "tests/engine/input/input_rig.h"
 
 namespace engine {

@@ -25,7 +25,6 @@ class JoystickProbe : public Component {
   }
   static void reflect(TypeBuilder<JoystickProbe>& t) { t.method("OnStick", &JoystickProbe::OnStick); }
 };
-TALONFELL_COMPONENT(JoystickProbe);
 
 class Owner : public Component {};
 
@@ -34,6 +33,7 @@ class Owner : public Component {};
 class JoystickTest : public testing::Test {
  protected:
   JoystickTest() {
+    Registry::instance().add<JoystickProbe>("JoystickProbe");
     auto source = std::make_unique<ScriptedInput>();
     script = source.get();
     world.service<Input>().set_source(std::move(source));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/widgets.h"
 #include "tests/engine/kits/kits_fixture.h"
 
 namespace engine {
@@ -96,6 +97,33 @@ TEST_F(ProgressBarTest, AnimatedDisplayMovesTowardsTheTargetOverTime) {
   b.set_animate_display(false);
   b.set_value(0.3f);
   EXPECT_FLOAT_EQ(b.value(), 0.3f) << "without the animation a read is immediate";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ProgressBarImage, IsFilledToTheBarsValueEachFrame) {
+  World world;
+  GameObject& o = world.create_object("Health");
+  Image& image = o.add_component<Image>();
+  ProgressBar& bar = o.add_component<ProgressBar>();
+  bar.set_range(0, 750);
+  bar.set_current_value(750);
+  kits_test::run_frames(world, 1);
+  EXPECT_FLOAT_EQ(image.fill_amount(), 1.0f);
+  // A blow in some update shows in that frame's picture.
+  bar.set_current_value(300);
+  kits_test::run_frames(world, 1);
+  EXPECT_FLOAT_EQ(image.fill_amount(), 0.4f);
+  // Animated, the image follows the display value, not the target.
+  bar.set_animate_display(true);
+  bar.set_display_speed(1.0f);
+  bar.set_current_value(750);
+  kits_test::run_frames(world, 1);  // 0.1 s at 1 unit a second
+  EXPECT_NEAR(image.fill_amount(), 0.5f, 1e-5f);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/physics/physics_fixture.h"
 #include "tests/engine/temp_content.h"

@@ -7,9 +7,9 @@
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/settings.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/loader.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "platform_fixture.h"
 
 namespace engine {
@@ -109,9 +109,9 @@ struct Checked {
     return {j.get<int>()};
   }
 };
-TALONFELL_RESOURCE_AS(Checked, "CheckedNumber");
 
 TEST_F(PlatformContent, CheckContentLoadsEveryResourceButFilesOtherChecksOwn) {
+  Resources::instance().add<Checked>("CheckedNumber");
   write_content("resources/good.json", R"({"type": "CheckedNumber", "data": 1})");
   write_content("resources/sub/bad.json", R"({"type": "CheckedNumber", "data": "one"})");
   write_content("resources/stranger.json", R"({"type": ")" + std::string(5000, 'T') + R"(", "data": 1})");
@@ -127,6 +127,7 @@ TEST_F(PlatformContent, CheckContentLoadsEveryResourceButFilesOtherChecksOwn) {
 }
 
 TEST_F(PlatformContent, ResourceFieldsTakeFolderNamesButNeverLeaveTheFolder) {
+  Resources::instance().add<Checked>("CheckedNumber");
   write_content("resources/a/b.json", R"({"type": "CheckedNumber", "data": 1})");
   write_content("settings.json", R"({})");
   EXPECT_TRUE(content::asset_exists(ResourceAsset::kind, "a/b"));
@@ -142,10 +143,16 @@ class Receiver : public Component {
   void take(std::string v) { got.push_back(std::move(v)); }
   static void reflect(TypeBuilder<Receiver>& t) { t.method("take", &Receiver::take); }
 };
-TALONFELL_COMPONENT(Receiver);
-TALONFELL_HOST_RECEIVER(Receiver, "take");
+
+/// Registers Receiver as a component and a receiver of "take"; the host
+/// reply tests call it first.
+void register_receiver() {
+  Registry::instance().add<Receiver>("Receiver");
+  HostBridge::register_receiver("Receiver", "take");
+}
 
 TEST(HostReplies, MalformedOrOversizedAnswersAreDroppedWithAShortReason) {
+  register_receiver();
   World world;
   auto& receiver = world.create_object("Mail").add_component<Receiver>();
   auto host = std::make_unique<ScriptedHost>();
@@ -177,6 +184,7 @@ TEST(HostReplies, MalformedOrOversizedAnswersAreDroppedWithAShortReason) {
 }
 
 TEST(HostReplies, AFloodOfAnswersIsCutToTheLimit) {
+  register_receiver();
   World world;
   auto& receiver = world.create_object("Mail").add_component<Receiver>();
   auto host = std::make_unique<ScriptedHost>();

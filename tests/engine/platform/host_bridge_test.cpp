@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {
@@ -16,8 +16,6 @@ class MailLabel : public Component {
   void setEmail(std::string v) { got.push_back(std::move(v)); }
   static void reflect(TypeBuilder<MailLabel>& t) { t.method("setEmail", &MailLabel::setEmail); }
 };
-TALONFELL_COMPONENT(MailLabel);
-TALONFELL_HOST_RECEIVER(MailLabel, "setEmail");
 
 // Has the same method, but never declared itself a receiver.
 class Bystander : public Component {
@@ -26,7 +24,6 @@ class Bystander : public Component {
   void setEmail(std::string v) { got.push_back(std::move(v)); }
   static void reflect(TypeBuilder<Bystander>& t) { t.method("setEmail", &Bystander::setEmail); }
 };
-TALONFELL_COMPONENT(Bystander);
 
 // A host that fails with something that is not a std::exception.
 class ThrowsAnything : public Host {
@@ -37,6 +34,9 @@ class ThrowsAnything : public Host {
 class Bridge : public ::testing::Test {
  protected:
   Bridge() {
+    Registry::instance().add<MailLabel>("MailLabel");
+    Registry::instance().add<Bystander>("Bystander");
+    HostBridge::register_receiver("MailLabel", "setEmail");
     auto h = std::make_unique<ScriptedHost>();
     host = h.get();
     bridge().set_host(std::move(h));

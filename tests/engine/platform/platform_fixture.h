@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/platform/data_dir.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine::testing {
 

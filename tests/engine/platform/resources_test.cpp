@@ -22,16 +22,18 @@ struct NameLists {
     return n;
   }
 };
-TALONFELL_RESOURCE(NameLists);
 
 struct Other {
   int value = 0;
   static Other from_json(const nlohmann::json& j) { return {j.get<int>()}; }
 };
-TALONFELL_RESOURCE_AS(Other, "OtherThing");
 
 class ResourcesTest : public testing::PlatformTest {
  protected:
+  ResourcesTest() {
+    res().add<NameLists>("NameLists");
+    res().add<Other>("OtherThing");
+  }
   Resources& res() { return Resources::instance(); }
 };
 

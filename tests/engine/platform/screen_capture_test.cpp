@@ -94,24 +94,26 @@ TEST_F(Capture, UnusableNamesAreRefused) {
 TEST_F(Capture, TakesTheRenderersPixelsWhenItHasThem) {
   world.screen_size = {4, 2};
   capture().set_pixel_source([](int w, int h) {
-    Image img = Image::blank(w, h);
+    RgbImage img = RgbImage::blank(w, h);
     img.rgb[0] = 255;  // the top-left pixel red
-    return std::optional<Image>(img);
+    return std::optional<RgbImage>(img);
   });
   CaptureResult red = capture().capture("red.png");
   world.run_frame(1.0f / 60.0f);
   auto check = testing::check_png(read_bytes(red.file));
   ASSERT_EQ(check.error, "");
-  EXPECT_EQ(check.rows[1], 255);
+  EXPECT_EQ(check.rgb[0], 255);
+  EXPECT_EQ(check.rgb[1], 0);
+  EXPECT_EQ(check.rgb[3], 0) << "only the top-left pixel is red";
   // A picture of the wrong size is replaced by a blank one of the screen size.
-  capture().set_pixel_source([](int, int) { return std::optional<Image>(Image::blank(3, 3)); });
+  capture().set_pixel_source([](int, int) { return std::optional<RgbImage>(RgbImage::blank(3, 3)); });
   CaptureResult blank = capture().capture("blank.png");
   ScopedLogCapture log;
   world.run_frame(1.0f / 60.0f);
   check = testing::check_png(read_bytes(blank.file));
   ASSERT_EQ(check.error, "");
   EXPECT_EQ(check.width, 4);
-  EXPECT_EQ(check.rows[1], 0);
+  EXPECT_EQ(check.rgb[0], 0);
   EXPECT_EQ(log.count_containing("writing a blank one"), 1);
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/content_check.h"
 #include "engine/scene/loader.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/temp_content.h"
 
@@ -52,7 +52,6 @@ class BoundsProbe : public Component {
         .field("Spawn", &BoundsProbe::Spawn);
   }
 };
-TALONFELL_COMPONENT(BoundsProbe);
 
 /// Instantiates its template from awake: a template holding one spawns
 /// itself from inside its own creation.
@@ -64,7 +63,12 @@ class AwakeSpawner : public Component {
   }
   static void reflect(TypeBuilder<AwakeSpawner>& t) { t.field("Spawn", &AwakeSpawner::Spawn); }
 };
-TALONFELL_COMPONENT(AwakeSpawner);
+
+/// Registers the two types above; every test that loads them calls it first.
+void register_probes() {
+  Registry::instance().add<BoundsProbe>("BoundsProbe");
+  Registry::instance().add<AwakeSpawner>("AwakeSpawner");
+}
 
 std::vector<std::string> texts(const std::vector<ContentError>& errs) {
   std::vector<std::string> out;
@@ -98,6 +102,7 @@ void PrintTo(const BadScene& c, std::ostream* os) { *os << c.what; }
 
 class BadSceneTest : public ::testing::TestWithParam<BadScene> {
  protected:
+  BadSceneTest() { register_probes(); }
   test::TempContent content_;
   World world;
 };
@@ -183,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fault about a megabyte key does not carry the megabyte.
 TEST(LoaderBounds, FaultTextsStayShort) {
+  register_probes();
   test::TempContent content;
   World world;
   content.write("scenes/Big.json", R"({"objects": [{"name": "A", ")" + std::string(1 << 20, 'k') +
@@ -195,6 +201,7 @@ TEST(LoaderBounds, FaultTextsStayShort) {
 }
 
 TEST(LoaderBounds, InRangeEdgesOfEveryWidthLoad) {
+  register_probes();
   test::TempContent content;
   World world;
   content.write("scenes/Edges.json", R"({"objects": [{"name": "A", "components": [{"type": "BoundsProbe",
@@ -219,6 +226,7 @@ TEST(LoaderBounds, InRangeEdgesOfEveryWidthLoad) {
 
 class LoaderDepth : public ::testing::Test {
  protected:
+  LoaderDepth() { register_probes(); }
   test::TempContent content_;
   World world;
 };
@@ -278,6 +286,7 @@ void PrintTo(const Cycle& c, std::ostream* os) { *os << c.what; }
 
 class TemplateCycleTest : public ::testing::TestWithParam<Cycle> {
  protected:
+  TemplateCycleTest() { register_probes(); }
   test::TempContent content_;
   World world;
 };
@@ -315,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
               "templates/Loop.json: Loop/Loop: template cycle: Loop -> Loop"}));
 
 TEST(TemplateCycles, TemplatesThatShareAChildAreNoCycle) {
+  register_probes();
   test::TempContent content;
   World world;
   content.write("templates/Leaf.json", R"({"name": "Leaf"})");
@@ -327,6 +337,7 @@ TEST(TemplateCycles, TemplatesThatShareAChildAreNoCycle) {
 // At run time a self-spawning template stops at the instantiation depth
 // limit with one error, also when it spawns from inside its own creation.
 TEST(TemplateCycles, AnInstanceSpawningItselfFromAwakeStopsAtTheDepthLimit) {
+  register_probes();
   test::TempContent content;
   World world;
   content.write("templates/Hydra.json",

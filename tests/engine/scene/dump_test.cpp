@@ -1,10 +1,9 @@
 // The scene dump: ids, enumerations, the runtime hook (inherited by derived
-// types), MeshRenderer's shown flag, and finding objects by their dumped path.
+// types) and finding objects by their dumped path.
 #include <gtest/gtest.h>
 
 #include "engine/scene/dump.h"
-#include "engine/scene/mesh_renderer.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 namespace {
@@ -22,7 +21,6 @@ class Walker : public Component {
     t.dump([](const Walker& w, json& out) { out["steps"] = w.steps; });
   }
 };
-TALONFELL_COMPONENT(Walker);
 
 class Runner : public Walker {
  public:
@@ -32,7 +30,6 @@ class Runner : public Walker {
     t.dump([](const Runner& r, json& out) { out["tired"] = r.tired; });
   }
 };
-TALONFELL_COMPONENT(Runner);
 
 /// A hook that cannot answer; the dump goes on without it.
 class Broken : public Component {
@@ -44,7 +41,14 @@ class Broken : public Component {
     });
   }
 };
-TALONFELL_COMPONENT(Broken);
+
+/// Registers the types above; the tests that make them call it first.
+void register_test_types() {
+  Registry& r = Registry::instance();
+  r.add<Walker>("Walker");
+  r.add<Runner>("Runner");
+  r.add<Broken>("Broken");
+}
 
 const json& component(const json& object, const std::string& type) {
   for (const json& c : object["components"])
@@ -54,6 +58,7 @@ const json& component(const json& object, const std::string& type) {
 }
 
 TEST(Dump, WritesEnumerationsByNameAndNumberAndTheRuntimeHooks) {
+  register_test_types();
   World world;
   GameObject& o = world.create_object("Herd");
   o.add_component<Walker>().steps = 4;
@@ -77,6 +82,7 @@ TEST(Dump, WritesEnumerationsByNameAndNumberAndTheRuntimeHooks) {
 }
 
 TEST(Dump, EveryObjectHasItsCreationSequenceAsAStableId) {
+  register_test_types();
   // Two worlds built the same way give the same ids; the ids differ per object.
   auto build = [](World& w) {
     GameObject& a = w.create_object("A");
@@ -96,30 +102,6 @@ TEST(Dump, EveryObjectHasItsCreationSequenceAsAStableId) {
        {"path", "name", "tag", "layer", "active_self", "active", "position", "rotation", "components"})
     EXPECT_TRUE(d1["objects"][1].contains(key)) << key;
   EXPECT_EQ(d1["objects"][1]["path"], "/A/B");
-}
-
-TEST(Dump, MeshRendererIsShownWhenEnabledAndActive) {
-  struct Case {
-    bool enabled, parent_active;
-    bool shown;
-  };
-  const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << ", parent active " << c.parent_active);
-    World world;
-    GameObject& parent = world.create_object("Container");
-    GameObject& meat = world.create_object("Meat");
-    meat.transform().set_parent(&parent.transform(), false);
-    MeshRenderer& r = meat.add_component<MeshRenderer>();
-    r.mesh.name = "Ribs";
-    r.set_enabled(c.enabled);
-    parent.set_active(c.parent_active);
-    const json dump = dump_object(meat);
-    const json& entry = component(dump, "MeshRenderer");
-    EXPECT_EQ(entry["runtime"]["shown"], c.shown);
-    EXPECT_EQ(entry["fields"]["mesh"], "Ribs");
-    EXPECT_EQ(entry["enabled"], c.enabled);
-  }
 }
 
 TEST(Dump, FindsObjectsByTheirDumpedPath) {

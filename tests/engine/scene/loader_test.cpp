@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/dump.h"
 #include "engine/scene/loader.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/temp_content.h"
 
@@ -45,10 +45,9 @@ class Linker : public Component {
         .field("Spawn", &Linker::Spawn);
   }
 };
-TALONFELL_COMPONENT(Linker);
-
 class ContentFolder : public ::testing::Test {
  protected:
+  ContentFolder() { Registry::instance().add<Linker>("Linker"); }
   void write(const std::string& rel, const std::string& text) { content_.write(rel, text); }
   std::vector<std::string> fault_texts(const std::vector<ContentError>& errs) {
     std::vector<std::string> out;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "tests/engine/temp_content.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/loader.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/temp_content.h"
 
@@ -24,11 +24,10 @@ class ReviewLinker : public Component {
     t.field("Target", &ReviewLinker::Target).field("Slots", &ReviewLinker::Slots);
   }
 };
-TALONFELL_COMPONENT(ReviewLinker);
-
 class ReviewContent : public ::testing::Test {
  protected:
   void SetUp() override {
+    Registry::instance().add<ReviewLinker>("ReviewLinker");
     // A template whose root links its first child; scenes override the link.
     write("templates/Pack.json", R"({"name": "Pack",
       "components": [{"type": "ReviewLinker", "Target": "Child", "Slots": ["Child"]}],

@@ -26,7 +26,6 @@ void Probe::reflect(TypeBuilder<Probe>& t) {
   t.method("take_bool", &Probe::take_bool);
   t.method("take_text", &Probe::take_text);
 }
-TALONFELL_COMPONENT(Probe);
 
 std::vector<std::string> read_field(World& w, Component& c, const std::string& field, const json& value) {
   TestLoadContext ctx(w);

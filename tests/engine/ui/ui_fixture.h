@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/ui/ui.h"
 
 namespace engine::test {

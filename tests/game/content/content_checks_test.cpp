@@ -16,9 +16,13 @@
 namespace talonfell {
 namespace {
 
-/// A body that needs an animator with two states, a parameter, one bone and an audio source.
+/// A body that needs an animator with two states, a parameter, one bone, an
+/// audio source and its clip field "Bigstep" (Rex's first) set.
 class NeedyBody final : public SpeciesBody {
  public:
+  explicit NeedyBody(bool clip_set) {
+    if (clip_set) clip_.name = "Bigstep";
+  }
   void describe(const SpeciesController&, BodyContract& c) const override {
     c.needs_animator = true;
     c.needs_audio_source = true;
@@ -26,7 +30,12 @@ class NeedyBody final : public SpeciesBody {
     c.normal_states = {"Rex|Idle"};
     c.parameters = {{"State", BodyContract::ParameterType::Int}};
     c.bones = {"Rex/root/spine0"};
+    c.clips = {"Bigstep"};
   }
+  engine::AudioClip* clip_field(std::size_t index) override { return index == 0 ? &clip_ : nullptr; }
+
+ private:
+  engine::AudioClip clip_;
 };
 
 constexpr const char* kController = R"({"parameters": [{"name": "State", "type": "int"}],
@@ -41,6 +50,7 @@ struct RigCase {
   bool with_rig = true;
   bool with_audio = true;
   const char* fault = nullptr;  // a part of the one fault; nullptr: none
+  bool clip_set = true;
   friend void PrintTo(const RigCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -55,7 +65,7 @@ TEST_P(SpeciesRigCheck, NamesTheFileTheObjectAndTheMissingName) {
   engine::GameObject& rex = world.create_object("RexPlayer");
   rex.set_active(false);
   auto* shell = static_cast<SpeciesController*>(rex.add_component("RexController"));
-  shell->set_body(std::make_unique<NeedyBody>());
+  shell->set_body(std::make_unique<NeedyBody>(c.clip_set));
   auto& animator = rex.add_component<engine::Animator>();
   animator.controller.name = "Rex";
   if (c.with_rig) animator.rig.name = "Rex";
@@ -90,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
             "states": [{"name": "Rex|Idle", "tag": "Normal", "length": 1}, {"name": "Rex|Walk", "length": 1}]}]})",
                 true, true, "\"State\" must be a"},
         RigCase{"a missing bone", nullptr, false, true, "no bone \"Rex/root/spine0\""},
-        RigCase{"no audio source", nullptr, true, false, "AudioSource"}),
+        RigCase{"no audio source", nullptr, true, false, "AudioSource"},
+        RigCase{"an unset clip", nullptr, true, true, "RexController.Bigstep: the body plays this clip, and it is not set",
+                false}),
     [](const auto& info) {
       std::string n;
       for (char ch : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

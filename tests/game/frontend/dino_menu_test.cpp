@@ -9,7 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
-#include "engine/scene/mesh_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/dino_menu.h"

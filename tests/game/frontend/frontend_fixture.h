@@ -16,7 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "game/play/maps.h"

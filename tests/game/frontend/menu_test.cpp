@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/screen.h"
 #include "game/frontend/menu.h"

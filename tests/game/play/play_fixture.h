@@ -15,8 +15,8 @@
 #include "engine/kits/bar_spawner.h"
 #include "engine/kits/progress_bar.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/content.h"
-#include "engine/scene/registry.h"
+#include "engine/core/content.h"
+#include "engine/core/registry.h"
 
 namespace talonfell::testing {
 

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/dump.h"
-#include "engine/scene/mesh_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/widgets.h"
 #include "game/play/eat_controller.h"

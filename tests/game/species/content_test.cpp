@@ -7,7 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/kits/bar_spawner.h"
 #include "engine/platform/prefs.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 #include "engine/scene/scene_manager.h"
 #include "game/play/damage_controller.h"
 #include "game/play/eat_controller.h"

@@ -25,7 +25,7 @@ TEST_F(StandInTest, CreationLookupsAndTheStoredSpecies) {
     bool looks_up;
     int index;
   } cases[] = {{Species::Kent, true, 7}, {Species::Arge, true, 7}, {Species::Igua, false, 0},
-               {Species::Troo, false, 0}, {Species::Rex, true, 7}};
+               {Species::Troo, false, 0}, {Species::Dime, true, 7}};
   std::vector<SpeciesController*> animals;
   for (const Case& c : cases) animals.push_back(&add_animal(c.s, false, {}, 1.0f, kNoBody));
   // Arge looks up when first enabled, the others at their first frame.
@@ -43,10 +43,10 @@ TEST_F(StandInTest, CreationLookupsAndTheStoredSpecies) {
 TEST_F(StandInTest, AThinkingAnimalBitesEveryFrame) {
   add_player();
   add_scene_controller(Type::Kent, Diet::Herbavore);
-  SpeciesController& rex = add_animal(Species::Rex, true, {0, 0, 10}, 1.0f, kNoBody);
+  SpeciesController& dime = add_animal(Species::Dime, true, {0, 0, 10}, 1.0f, kNoBody);
   run_seconds(1.0f);
   EXPECT_NEAR(health(), 1.0f - 0.08f, 0.002f);
-  EXPECT_FALSE(rex.Attack) << "consumed by the stand-in's attack query";
+  EXPECT_FALSE(dime.Attack) << "cleared by the stand-in after its attack query";
 }
 
 TEST_F(StandInTest, AnEmptiedAnimalDiesDropsMeatAndGoes) {

@@ -1,5 +1,6 @@
 // SpinoController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_first/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -21,6 +22,7 @@ constexpr SpeciesTraits kSpino{
     .death = {},
     .scene = {.sets_own_flags = true},
     .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body = &kSpinoBody,
 };
 
 }  // namespace

@@ -4,6 +4,12 @@
 // UI listeners, delayed calls and host messages bind through it; nothing else
 // reaches code by string.
 //
+// Registration is explicit: each module names its types in its
+// register_<module>(Registry&) (engine/<module>/register.h, game/register.h),
+// and every program calls those before it loads content. Nothing registers
+// from a static initialiser, so a static or link-time-optimised build keeps
+// every type.
+//
 //   class Blinker : public engine::Component {
 //    public:
 //     float Interval = 1.0f;                 // seconds
@@ -15,7 +21,10 @@
 //       t.method("Toggle", &Blinker::Toggle);
 //     }
 //   };
-//   TALONFELL_COMPONENT(Blinker);
+//
+//   void register_mymodule(engine::Registry& registry) {   // the module's list
+//     registry.add<Blinker>("Blinker");
+//   }
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -33,7 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 namespace engine {
 
@@ -93,6 +102,11 @@ class LoadContext {
 };
 
 std::string object_path(const GameObject& o);
+/// The object at `path` as object_path writes it ("/Play/HUD/Canvas/Back"),
+/// inactive ones included; nullptr when there is none. Of several roots or
+/// children with one name the first in creation order that has the rest of
+/// the path wins. Objects queued for destruction are skipped.
+GameObject* find_object_at(const World& world, std::string_view path);
 
 // --- field codecs -------------------------------------------------------------
 enum class FieldKind {
@@ -352,8 +366,15 @@ struct TypeInfo {
 class Registry {
  public:
   static Registry& instance();
-  /// Registers a builder; the TypeInfo is built on first lookup so bases can
-  /// be registered in any order.
+  /// Registers component type T under its content name. The TypeInfo is
+  /// built on first lookup, so bases can be registered in any order.
+  /// Registering the same type under the same name again does nothing (a
+  /// TypeInfo already handed out stays valid); another type under a taken
+  /// name throws std::logic_error.
+  template <class T>
+  void add(std::string name);
+  /// The same with a hand-written builder, for a stand-in type whose C++
+  /// type is not the point (tests). A name already taken is left as it is.
   void add(std::string name, std::function<void(TypeInfo&)> build);
   const TypeInfo* find(std::string_view name);
   const TypeInfo* find(std::type_index t);
@@ -361,7 +382,9 @@ class Registry {
   std::unique_ptr<Component> create(std::string_view name);
 
  private:
+  void add(std::string name, std::type_index type, std::function<void(TypeInfo&)> build);
   struct Pending {
+    std::type_index type = typeid(void);  // void: a hand-written builder
     std::function<void(TypeInfo&)> build;
     std::unique_ptr<TypeInfo> info;
     bool building = false;
@@ -413,6 +436,37 @@ class TypeBuilder {
       FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx);
     };
     f.write = [member](const Component& c) { return FieldCodec<M>::write(static_cast<const T&>(c).*member); };
+    replace_or_add(std::move(f));
+    return *this;
+  }
+
+  /// A field whose storage is not a member of the component but a part it
+  /// owns (a body, a settings block), reached through `at` on each read and
+  /// write. When `at` answers nullptr (the part has no such slot) content
+  /// values are read into nothing, checked as usual, and the field writes as
+  /// its type's default. Values only: a link resolves after the whole batch
+  /// is built, into storage that must outlive the read.
+  template <class M>
+  TypeBuilder& field_at(std::string name, std::function<M*(T&)> at) {
+    static_assert(FieldCodec<M>::kind != FieldKind::object_link && FieldCodec<M>::kind != FieldKind::component_link &&
+                      FieldCodec<M>::kind != FieldKind::link_list,
+                  "field_at takes values, not links");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldCodec<M>::kind;
+    f.read = [at](Component& c, const json& j, LoadContext& ctx) {
+      if (M* slot = at(static_cast<T&>(c))) {
+        FieldCodec<M>::read(*slot, j, ctx);
+      } else {
+        M discarded{};
+        FieldCodec<M>::read(discarded, j, ctx);
+      }
+    };
+    // Writing reads the slot only; the accessor takes the component as it is handed to it.
+    f.write = [at](const Component& c) {
+      const M* slot = at(const_cast<T&>(static_cast<const T&>(c)));
+      return FieldCodec<M>::write(slot ? *slot : M{});
+    };
     replace_or_add(std::move(f));
     return *this;
   }
@@ -565,19 +619,12 @@ void build_type_info(TypeInfo& info) {
   }
 }
 
-template <class T>
-struct Registrar {
-  explicit Registrar(const char* name) {
-    Registry::instance().add(name, [](TypeInfo& info) { build_type_info<T>(info); });
-  }
-};
 }  // namespace detail
 
-}  // namespace engine
+template <class T>
+void Registry::add(std::string name) {
+  static_assert(std::is_base_of_v<Component, T>);
+  add(std::move(name), std::type_index(typeid(T)), [](TypeInfo& info) { detail::build_type_info<T>(info); });
+}
 
-/// Registers component type T under its own name. Put it in T's .cpp file.
-#define TALONFELL_COMPONENT(T) \
-  static const ::engine::detail::Registrar<T> talonfell_registrar_##T{#T}
-/// Registers T under a content name different from its C++ name.
-#define TALONFELL_COMPONENT_AS(T, NAME) \
-  static const ::engine::detail::Registrar<T> talonfell_registrar_##T{NAME}
+}  // namespace engine

@@ -1,8 +1,9 @@
+#pragma once
 // A small component for the sample scene: walks forward and reports where it
 // is once a second, so a headless run shows the frame loop and routines.
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 namespace talonfell {
 
@@ -26,7 +27,5 @@ class SampleMover : public engine::Component {
     }
   }
 };
-
-TALONFELL_COMPONENT(SampleMover);
 
 }  // namespace talonfell

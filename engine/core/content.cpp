@@ -1,4 +1,4 @@
-#include "engine/scene/content.h"
+#include "engine/core/content.h"
 
 #include "engine/core/text.h"
 

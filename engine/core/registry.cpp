@@ -1,10 +1,11 @@
-#include "engine/scene/registry.h"
+#include "engine/core/registry.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -12,6 +13,21 @@ std::string object_path(const GameObject& o) {
   std::string p = "/";
   p += o.transform().path();
   return p;
+}
+
+GameObject* find_object_at(const World& world, std::string_view path) {
+  if (path.empty() || path.front() != '/') return nullptr;
+  path.remove_prefix(1);
+  std::size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  if (first.empty()) return nullptr;
+  for (GameObject* r : world.root_objects()) {
+    if (r->destroying() || r->name() != first) continue;
+    Transform* t = rest.empty() ? &r->transform() : r->transform().find(rest);
+    if (t && !t->game_object().destroying()) return &t->game_object();
+  }
+  return nullptr;
 }
 
 namespace detail {
@@ -130,9 +146,20 @@ Registry& Registry::instance() {
 }
 
 void Registry::add(std::string name, std::function<void(TypeInfo&)> build) {
-  auto& p = types_[name];
+  add(std::move(name), typeid(void), std::move(build));
+}
+
+void Registry::add(std::string name, std::type_index type, std::function<void(TypeInfo&)> build) {
+  auto it = types_.find(name);
+  if (it != types_.end()) {
+    // Modules may be registered more than once (every test main, the runner):
+    // the first registration stands and what it built stays valid.
+    if (it->second.type == type || type == typeid(void)) return;
+    throw std::logic_error("component type name \"" + name + "\" is already registered for another type");
+  }
+  Pending& p = types_[std::move(name)];
+  p.type = type;
   p.build = std::move(build);
-  p.info.reset();
 }
 
 const TypeInfo* Registry::find(std::string_view name) {

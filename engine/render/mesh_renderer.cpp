@@ -1,4 +1,4 @@
-#include "engine/scene/mesh_renderer.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace engine {
 
@@ -8,6 +8,5 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
   t.field("color", &MeshRenderer::color);
   t.dump([](const MeshRenderer& r, json& out) { out["shown"] = r.shown(); });
 }
-TALONFELL_COMPONENT(MeshRenderer);
 
 }  // namespace engine

@@ -1,0 +1,153 @@
+// The six bipeds' bodies on the largest map: computer-controlled Rexes,
+// Spinos, Raptors, Dilos, Ovis and Comps (an equal share each, from their
+// shipped templates, spread over "LargeWorldMain" and left to wander), full
+// frames of 1/60 s. Marker components at the ends of the execution order time
+// each phase inside the real frame, so the cost per animal per frame splits
+// into the body logic (the species controllers' physics step, frame and
+// after-animation callbacks: the bodies and the decisions they call), the
+// animator (animation of every rig) and the physics (the character motors
+// and the simulation with its contact callbacks).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/content.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/prefs.h"
+#include "engine/register.h"
+#include "engine/scene/scene_manager.h"
+#include "game/register.h"
+#include "game/play/spawn_manager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;  // seconds
+
+/// Time stamps of the phases' ends, in nanoseconds summed over the frames run.
+struct Split {
+  Clock::time_point first_fixed, last_fixed, first_update, last_update, first_late;
+  bool in_step = false;
+  double body = 0, physics = 0, animate = 0;
+  void reset() { body = physics = animate = 0; }
+};
+Split g_split;
+
+double ns(Clock::time_point a, Clock::time_point b) {
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
+}
+
+// Runs before every other component in each phase.
+class FirstMarker : public engine::Component {
+ public:
+  void fixed_update() override {
+    const auto now = Clock::now();
+    if (g_split.in_step) g_split.physics += ns(g_split.last_fixed, now);  // the previous step's simulation
+    g_split.first_fixed = now;
+  }
+  void update() override {
+    const auto now = Clock::now();
+    if (g_split.in_step) g_split.physics += ns(g_split.last_fixed, now);
+    g_split.in_step = false;
+    g_split.first_update = now;
+  }
+  void late_update() override {
+    g_split.first_late = Clock::now();
+    g_split.animate += ns(g_split.last_update, g_split.first_late);
+  }
+  static void reflect(engine::TypeBuilder<FirstMarker>& t) { t.order(-1000000); }
+};
+
+// Runs after every other component in each phase.
+class LastMarker : public engine::Component {
+ public:
+  void fixed_update() override {
+    g_split.last_fixed = Clock::now();
+    g_split.body += ns(g_split.first_fixed, g_split.last_fixed);
+    g_split.in_step = true;
+  }
+  void update() override {
+    g_split.last_update = Clock::now();
+    g_split.body += ns(g_split.first_update, g_split.last_update);
+  }
+  void late_update() override { g_split.body += ns(g_split.first_late, Clock::now()); }
+  static void reflect(engine::TypeBuilder<LastMarker>& t) { t.order(1000000); }
+};
+
+const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+
+/// LargeWorldMain with its spawner emptied and `animals` of the six spread on a grid over it.
+int populate(engine::World& world, int animals) {
+  world.service<engine::Input>();  // as the runner: every other service comes with its components
+  world.random().seed(7);
+  if (!world.scenes().load_scene_now("LargeWorldMain")) return 0;
+  if (auto* sm = world.find_object_of_type<talonfell::SpawnManager>()) sm->set_enabled(false);
+  world.create_object("First").add_component<FirstMarker>();
+  world.create_object("Last").add_component<LastMarker>();
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(animals))));
+  const float spacing = 1700.0f / static_cast<float>(side);  // within the map's 2000 units
+  for (int i = 0; i < animals; ++i) {
+    const float x = (static_cast<float>(i % side) - side / 2.0f) * spacing;
+    const float z = (static_cast<float>(i / side) - side / 2.0f) * spacing;
+    // Dropped from above the hills (at most 25 units high); the motors land them.
+    if (!world.scenes().instantiate({kTemplates[i % 6]}, {x, 30.0f, z},
+                                    engine::Quaternion::euler(0, static_cast<float>(i * 37 % 360), 0)))
+      return 0;
+  }
+  for (int i = 0; i < 240; ++i) world.run_frame(kFrame);  // landed, and about their business
+  return animals;
+}
+
+void BM_SpeciesBodies(benchmark::State& state) {
+  engine::content::set_dir(TALONFELL_CONTENT_DIR);
+  const auto data = std::filesystem::temp_directory_path() / ("tf-bench-bodies-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(data);
+  engine::set_data_dir(data);
+  engine::World world;
+  world.prefs().open(data / "prefs.json");
+  world.prefs().set_int("Dino", 0);
+  const int animals = populate(world, static_cast<int>(state.range(0)));
+  if (animals == 0) {
+    state.SkipWithError("the map did not load or an animal could not be made");
+    return;
+  }
+  g_split.reset();
+  const auto start = Clock::now();
+  for (auto _ : state) world.run_frame(kFrame);
+  const double wall = ns(start, Clock::now());
+  const double frames = static_cast<double>(state.iterations());
+  const double per = frames * animals * 1000.0;  // ns to µs per animal per frame
+  state.counters["animals"] = animals;
+  state.counters["body_us"] = g_split.body / per;
+  state.counters["animator_us"] = g_split.animate / per;
+  state.counters["physics_us"] = g_split.physics / per;
+  state.counters["frame_us"] = wall / per;  // every phase included
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+}
+
+BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::log::clear_sinks();  // the scene logs; keep the figures readable
+  engine::Registry& registry = engine::Registry::instance();
+  engine::register_engine(registry);
+  talonfell::register_game(registry);
+  registry.add<FirstMarker>("FirstMarker");
+  registry.add<LastMarker>("LastMarker");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

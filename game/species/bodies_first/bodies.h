@@ -1,0 +1,16 @@
+#pragma once
+// The bodies of the first template that exist, as their species' tables name
+// them (game/species/shell/tables/<species>.cpp: `.body = &kRexBody`). Each
+// runs FrameDrivenBody on its species' BodyTable (frame_driven_body.h).
+#include "game/species/shell/species_body.h"
+
+namespace talonfell {
+
+extern const BodyKind kRexBody;     // rex_spino.cpp
+extern const BodyKind kSpinoBody;   // rex_spino.cpp
+extern const BodyKind kRaptorBody;  // raptor_dilo.cpp
+extern const BodyKind kDiloBody;    // raptor_dilo.cpp
+extern const BodyKind kOviBody;     // ovi_comp.cpp
+extern const BodyKind kCompBody;    // ovi_comp.cpp
+
+}  // namespace talonfell
