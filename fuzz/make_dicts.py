@@ -7,7 +7,7 @@ import glob, json, os
 
 SOURCES = {
     "content": ["content/scenes/*.json", "content/templates/*.json"],
-    "anim": ["content/animators/*.json", "tests/engine/anim/fixtures/*/*.json"],
+    "anim": ["content/animators/*.json", "content/rigs/*.json", "tests/engine/anim/fixtures/*/*.json"],
     "audio_catalogue": ["content/resources/audio_clips.json"],
     "resource": [],
     "input_map": ["content/input.json"],
