@@ -125,7 +125,7 @@ RgbImage compose_sprites(World& world, const Camera* camera, int width, int heig
   };
   std::map<std::string, Picture, std::less<>> pictures;
   for (const SpriteRenderer* sr : world.find_objects_of_type<SpriteRenderer>()) {
-    if (!sr->shown()) continue;
+    if (!sr->shown() || sr->sprite.empty()) continue;
     const Transform& t = sr->transform();
     const Vector3 scale = t.lossy_scale();
     const Vector3 right = t.rotation() * Vector3{sr->size.x * scale.x, 0, 0};

@@ -17,8 +17,8 @@
 //
 // A sprite's picture is a texture of the Textures service when its name is
 // one, else the sprites the UI uses (generated "circle", "ring", "rounded",
-// or content/sprites/<name>.png); a name with no picture draws a solid
-// rectangle of the tint. The window's renderer does not draw sprites or
+// "square", or content/sprites/<name>.png); a name with no picture draws a
+// solid rectangle of the tint (logged), and no name draws nothing. The window's renderer does not draw sprites or
 // textures on screen yet: they exist for render textures.
 #include <cstdint>
 #include <map>
@@ -40,7 +40,7 @@ class Camera;
 
 class SpriteRenderer : public Component {
  public:
-  Sprite sprite;          // content: "sprite": a texture or sprite name; empty: a solid rectangle
+  Sprite sprite;          // content: "sprite": a texture or sprite name; empty: nothing drawn
   Color color;            // tint, 0..1 per channel, alpha included
   Vector2 size{1, 1};     // units at scale 1, along the object's local x and y
 

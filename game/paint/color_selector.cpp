@@ -49,7 +49,10 @@ void ColorSelector::update() {
   engine::RaycastHit hit;
   if (!w.service<engine::PhysicsWorld>().raycast(ray, std::numeric_limits<float>::infinity(), hit)) return;
   const engine::Vector3 local = transform().inverse_transform_point(hit.point);
-  const engine::Vector2 P{local.x, local.y};
+  choose({local.x, local.y});
+}
+
+void ColorSelector::choose(engine::Vector2 P) {
   if (P.magnitude() > kRingBoundary) ring_choice(P);
   else triangle_choice(P);
 }

@@ -50,7 +50,10 @@ class ColorSelector : public engine::Component {
   /// The standard conversion; alpha 1.
   static engine::Color HSVToRGB(float H, float S, float V);
 
-  /// The choices of a point P in the local plane (the pointer's work).
+  /// What a pointer at P (local plane) chooses: farther than 0.22 from the
+  /// centre the ring, else the triangle.
+  void choose(engine::Vector2 P);
+  /// The two choices.
   void ring_choice(engine::Vector2 P);
   void triangle_choice(engine::Vector2 P);
   /// The weights (u hue, v white, w black) of P in the triangle.

@@ -249,14 +249,14 @@ def dino_paint(facts):
                         {"type": "RenderTexture", "width": CANVAS_PIXELS, "height": CANVAS_PIXELS, "camera": "DinoPaint/Canvas Rig/CanvasCamera",
                          "clear_color": SKIN_COLOR}]},
         {"name": "CanvasBase", "position": [0, 0, 0.5],
-         "components": [{"type": "SpriteRenderer", "size": [1, 1], "color": [1, 1, 1, 1], "sprite": ""}]},
+         "components": [{"type": "SpriteRenderer", "size": [1, 1]}]},
         {"name": "BrushContainer"},
         {"name": "BrushCursor", "active": False,
          "components": [{"type": "SpriteRenderer", "sprite": "circle", "size": [0.04, 0.04],
                          "color": [1, 1, 1, 0.5]}]},
     ]}
-    # The canvas base starts as the bare skin: a plain sprite of its colour.
-    canvas_rig["children"][1]["components"][0]["color"] = SKIN_COLOR
+    # The canvas base shows nothing until the first bake (the clear colour is
+    # the bare skin); then it shows the baked texture untinted.
     painter = {"type": "TexturePainter", "brushCursor": "DinoPaint/Canvas Rig/BrushCursor",
                "brushContainer": "DinoPaint/Canvas Rig/BrushContainer", "sceneCamera": "/Main Camera",
                "canvasCam": "DinoPaint/Canvas Rig/CanvasCamera", "cursorPaint": "circle", "cursorDecal": "ring",
