@@ -241,9 +241,11 @@ def paint_model(sp):
 def dino_paint(facts):
     scene = "DinoPaint"
     painted = [species_by_word(facts, w) for w in PAINTED]
+    # The canvas camera draws nothing on screen (an empty viewport) and comes
+    # after the main camera, which clears the screen to the sky.
     canvas_rig = {"name": "Canvas Rig", "position": CANVAS_AT, "children": [
         {"name": "CanvasCamera", "position": [0, 0, -1],
-         "components": [{"type": "Camera", "orthographic": True, "orthographic_size": CANVAS_SIZE, "depth": -1,
+         "components": [{"type": "Camera", "orthographic": True, "orthographic_size": CANVAS_SIZE, "depth": 5,
                          "near_clip_plane": 0.1, "far_clip_plane": 5,
                          "viewport": [0, 0, 0, 0]},
                         {"type": "RenderTexture", "width": CANVAS_PIXELS, "height": CANVAS_PIXELS, "camera": "DinoPaint/Canvas Rig/CanvasCamera",
