@@ -111,8 +111,10 @@ def museum(facts):
                                                  dict(still_model(sp, "Bones", [0.93, 0.9, 0.82, 1]),
                                                       active=False)]},
                 ui, loading_instance(),
-                {"name": "Joystick", "components": [{"type": "Joystick", "area_position": [0, 0],
-                                                     "area_size": [400, 400], "radius": 100}]},
+                # The stick turns the exhibit: a drag anywhere between the buttons' rows.
+                {"name": "Joystick", "components": [{"type": "Joystick", "area_position": [0, 150],
+                                                     "area_size": [1280, 450], "radius": 150,
+                                                     "floating": True}]},
             ]}
     return {"comment": comment("the museum."),
             "objects": [camera([0, 3, -8], [15, 0, 0]), root, router_instance()]}

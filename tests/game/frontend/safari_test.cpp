@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
+#include "engine/kits/joystick.h"
 #include "engine/ui/camera.h"
 #include "game/frontend/safari.h"
 #include "tests/game/frontend/frontend_fixture.h"
@@ -177,6 +178,28 @@ TEST(ModelViewer, AtRestTheModelStaysAndTheCameraSettlesBehindIt) {
   EXPECT_EQ(m.v->desiredDistance, 8.0f);
   const Vector3 goal = m.model->transform().position() - still * Vector3::forward() * 8.0f;
   EXPECT_NEAR(engine::distance(m.cam->transform().position(), goal), 0.0f, 1e-3f);
+}
+
+// The stick turns the model: up raises the pitch, right turns the yaw the
+// other way, 0.75 degrees per unit of deflection per frame.
+TEST(ModelViewer, TheStickTurnsTheModel) {
+  FrontWorld w;
+  GameObject& o = w.make("Joystick");
+  auto& stick = o.add_component<engine::Joystick>();
+  stick.set_area({0, 0}, {300, 300});
+  stick.set_radius(100);
+  Viewer m(w, true);
+  w.frame();
+  const float pitch = m.v->yDeg, yaw = m.v->xDeg;
+  // A finger down at the centre, then dragged a full radius up and right.
+  w.input->touch(w.next(), 0, engine::TouchPhase::Began, {150, 150});
+  w.frame();
+  w.input->touch(w.next(), 0, engine::TouchPhase::Moved, {150 + 70.71f, 150 + 70.71f});
+  w.frame();
+  ASSERT_GT(stick.vertical(), 0.7f);
+  EXPECT_NEAR(m.v->yDeg - pitch, stick.vertical() * 0.75f, 1e-4f);
+  EXPECT_NEAR(m.v->xDeg - yaw, -stick.horizontal() * 0.75f, 1e-4f);
+  EXPECT_TRUE(engine::approximately(m.model->transform().rotation(), engine::Quaternion::euler(m.v->yDeg, m.v->xDeg, 0)));
 }
 
 TEST(ModelViewer, ThePitchIsWrappedAndKeptInsideItsLimits) {
