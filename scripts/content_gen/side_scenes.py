@@ -147,8 +147,9 @@ def safari(facts):
                             "viewport": [0.7, 0.68, 0.28, 0.3]},
                            {"type": "ZoomCamera", "ZoomCam": "Safari/ZoomCamera", "Target": "/Wildlife/" + first, "Field": 9}]}
     ui = canvas([
-        button("Leaderboard", "排行榜", [0.92, 0.5], scene, "ShareScore", "PostAllScores", size=(160, 60)),
-        screenshot_button("Screenshot", [0.92, 0.4], scene),
+        # Bottom centre, clear of the play HUD's stick and action buttons.
+        button("Leaderboard", "排行榜", [0.43, 0.08], scene, "ShareScore", "PostAllScores", size=(160, 60)),
+        screenshot_button("Screenshot", [0.57, 0.08], scene),
     ])
     root = {"name": "Safari",
             "components": [{"type": sc, "Loading": "Safari/Loading"}],
