@@ -34,7 +34,7 @@ MUSEUM_FACTS_LENGTH, NARRATION_LENGTH = 30.0, 40.0
 
 # The model viewer's distances: the minimum below the maximum (its own
 # defaults, 9 over 6, make the distance swap every frame).
-VIEWER = {"minDistance": 4.0, "maxDistance": 12.0, "desiredDistance": 8.0}
+VIEWER = {"minDistance": 6.0, "maxDistance": 20.0, "desiredDistance": 14.0}
 
 STORE_ITEMS = [
     ("越野车", "驾驶越野车穿越恐龙岛。", "即将推出"),
@@ -52,7 +52,8 @@ CANVAS_PIXELS = 256
 SKIN_COLOR = [0.55, 0.62, 0.45, 1]
 BRUSH = {"sprite": "circle", "size": [0.04, 0.04]}
 DECAL = {"sprite": "ring", "size": [0.08, 0.08], "color": [1, 0.85, 0.2, 1]}
-PAINT_SURFACE = (6.0, 4.0)  # the models' paintable surface, units (width, height)
+PAINT_SURFACE = (1.5, 1.0)  # the models' paintable surface, units at the model's scale (width, height)
+MODEL_SCALE = 4.0
 PAINT_GRID = 4              # quads per side of it
 PICKER_AT, PICKER_SCALE = [-5.2, 2.6, 0], 3.0
 
@@ -117,7 +118,7 @@ def museum(facts):
                                                      "floating": True}]},
             ]}
     return {"comment": comment("the museum."),
-            "objects": [camera([0, 3, -8], [15, 0, 0]), root, router_instance()]}
+            "objects": [camera([0, 4, -14], [15, 0, 0]), root, router_instance()]}
 
 
 # --- the safari walk ----------------------------------------------------------------------------
@@ -236,7 +237,7 @@ def paint_surface():
 
 def paint_model(sp):
     return {"name": sp["word"], "active": False, "children": [
-        {"name": "Surface", "components": [
+        {"name": "Surface", "scale": [MODEL_SCALE] * 3, "components": [
             {"type": "MeshRenderer", "mesh": "%s_Body" % sp["word"], "texture": "DinoPaint_Canvas"},
             paint_surface()]}]}
 
