@@ -142,9 +142,13 @@ RgbImage compose_sprites(World& world, const Camera* camera, int width, int heig
     const float x_max = std::max({o.x, o.x + ex.x, o.x + ey.x, o.x + ex.x + ey.x});
     const float y_min = std::min({o.y, o.y + ex.y, o.y + ey.y, o.y + ex.y + ey.y});
     const float y_max = std::max({o.y, o.y + ex.y, o.y + ey.y, o.y + ex.y + ey.y});
-    const int x0 = std::max(0, static_cast<int>(std::floor(x_min))), x1 = std::min(width, static_cast<int>(std::ceil(x_max)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(y_min))), y1 = std::min(height, static_cast<int>(std::ceil(y_max)));
-    if (x0 >= x1 || y0 >= y1) continue;
+    // Clamped as floats first: a sprite far outside the view never overflows an int.
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    if (!(x_max > 0.0f && x_min < fw && y_max > 0.0f && y_min < fh)) continue;  // outside, or not a number
+    const int x0 = static_cast<int>(std::floor(std::max(x_min, 0.0f)));
+    const int x1 = static_cast<int>(std::ceil(std::min(x_max, fw)));
+    const int y0 = static_cast<int>(std::floor(std::max(y_min, 0.0f)));
+    const int y1 = static_cast<int>(std::ceil(std::min(y_max, fh)));
 
     auto found = pictures.find(sr->sprite.name);
     if (found == pictures.end()) found = pictures.emplace(sr->sprite.name, picture_of(world, sr->sprite.name)).first;

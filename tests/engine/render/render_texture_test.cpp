@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/ui/camera.h"
@@ -85,6 +86,18 @@ TEST_F(Canvas, HiddenSpritesAndAMissingCameraDrawNothing) {
   off.sprite.name = "square";
   texture->camera = Ref<Camera>();
   EXPECT_EQ(at(texture->read_pixels(), 10, 10), (Pixel{0, 0, 255}));
+}
+
+// Sprites far outside the view, of no size, or so large that their corners
+// overflow, draw nothing and break nothing.
+TEST_F(Canvas, SpritesOutsideTheViewOrOfNoSizeDrawNothing) {
+  sprite({1e30f, -1e30f}, {1, 1}, {1, 0, 0, 1});
+  sprite({0.5f, 0.5f}, {1e30f, 1e30f}, {0, 1, 0, 1});
+  sprite({0.5f, 0.5f}, {0, 0}, {1, 1, 0, 1});
+  sprite({0.5f, 0.5f}, {std::nanf(""), 1}, {1, 1, 1, 1});
+  const RgbImage img = texture->read_pixels();
+  EXPECT_EQ(at(img, 0, 0), (Pixel{0, 0, 255}));
+  EXPECT_EQ(at(img, 10, 10), (Pixel{0, 0, 255}));
 }
 
 TEST_F(Canvas, ASpriteShowsARunTimeTextureAndAGeneratedSpriteKeepsItsShape) {
