@@ -1,6 +1,6 @@
 // The safari exhibits' narration (the 140-unit and 150-second rules, the
 // zoom camera while it plays and after), the zoom camera itself, and the
-// model viewer's orbit: the literal distance bounds (the defaults swap 9
+// model viewer's orbit: the distance bounds in their order (the defaults swap 9
 // and 6 every frame, scene values settle) and a still model at rest.
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ struct Viewer {
   ModelViewControls* v;
 };
 
-// The bounds are applied literally, as written: raised to the minimum, else
+// The bounds are applied in order: raised to the minimum, else
 // lowered to the maximum. With the defaults (minimum 9 over maximum 6) the
 // asked distance swaps every frame; the scenes set the minimum below.
 TEST(ModelViewer, TheDefaultBoundsSwapTheDistanceEveryFrame) {
