@@ -64,4 +64,35 @@ TEST(SideScenes, EachOpensFromTheMainMenuAndEscapeReturns) {
   EXPECT_EQ(r.output.find("rror"), std::string::npos) << r.output;
 }
 
+// In the paint scene a press held on the model for 1000 frames is baked: the
+// canvas base shows a run-time texture and the strokes are gone (the pixels
+// of the bake are read back in tests/game/paint/paint_journey_test.cpp).
+TEST(SideScenes, AStrokeHeldOnThePaintModelIsBaked) {
+  e2e::ScratchDir dir("paint");
+  const json events = json::array({
+      json{{"frame", 3}, {"click", "/MainMenu/Canvas/DinoPaint"}},
+      json{{"frame", 10}, {"mouse", {640, 360}}},
+      json{{"frame", 11}, {"press", "Mouse0"}},
+      json{{"frame", 1030}, {"release", "Mouse0"}},
+  });
+  dir.write("input.json", events.dump());
+  auto r = e2e::run_talonfell({"--headless", "--frames", "1060", "--data-dir", dir.path().string(), "--input",
+                               (dir / "input.json").string()},
+                              dir / "dump.json");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const json* base = e2e::find_object(r.dump, "/DinoPaint/Canvas Rig/CanvasBase");
+  ASSERT_NE(base, nullptr);
+  const json* sprite = e2e::find_fields(*base, "SpriteRenderer");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ((*sprite)["sprite"], "runtime:1");
+  const json* painter = e2e::find_fields(*e2e::find_object(r.dump, "/DinoPaint/Painter"), "TexturePainter");
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ((*painter)["saving"], false);
+  int strokes = 0;
+  for (auto& o : r.dump["objects"])
+    strokes += o["path"].get<std::string>().rfind("/DinoPaint/Canvas Rig/BrushContainer/", 0) == 0;
+  EXPECT_EQ(strokes, (*painter)["brushCounter"].get<int>()) << "only the strokes since the bake are left";
+  EXPECT_LT(strokes, 30);
+}
+
 }  // namespace
