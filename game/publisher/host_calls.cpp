@@ -81,6 +81,12 @@ const HostMethod* host_method_of(ADClass value) {
 void QXADManager::reflect(engine::TypeBuilder<QXADManager>&) {}
 
 void QXADManager::awake() {
+  // A later scene's copy of the bridge object leaves at once (ShowADManager
+  // destroys it): it does not take over from the bridge that stays.
+  const ShowADManager* bridge = ShowADManager::_instance.get();
+  if (bridge && !bridge->game_object().destroying() && &bridge->game_object() != &game_object() &&
+      game_object().get_component<ShowADManager>())
+    return;
   _instance = this;
   ADList_ = engine::Resources::instance().try_load<ADList>(ADList::kResourceName);
 }

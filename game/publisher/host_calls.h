@@ -58,14 +58,17 @@ const HostMethod* host_method_of(ADClass value);
 /// as a component it sits on the bridge object with ShowADManager.
 class QXADManager : public engine::Component {
  public:
-  /// The last created component (empty once its object is destroyed).
+  /// The last created component, a leaving copy of the bridge object aside
+  /// (empty once its object is destroyed).
   static engine::Ref<QXADManager> _instance;
   /// The name lists, loaded from "btnManager" at creation (nullptr when that
   /// failed); nothing here reads them, ShowADManager takes them from here.
   static std::shared_ptr<const ADList> ADList_;
 
   static void reflect(engine::TypeBuilder<QXADManager>& t);
-  /// Stores itself in _instance and loads "btnManager" (a fault logs one error).
+  /// Stores itself in _instance and loads "btnManager" (a fault logs one
+  /// error), unless it is a later copy of the bridge object, which leaves at
+  /// once and takes over nothing.
   void awake() override;
   void on_destroy() override;
 

@@ -281,12 +281,15 @@ TEST(HookingPasses, ASecondBridgeLeavesWithItsObject) {
   w.lists({});
   load_with_bridge(w, "Start", {});
   ShowADManager* first = ShowADManager::ShowADOnAnyWhereInstance();
+  QXADManager* first_calls = QXADManager::_instance.get();
+  ASSERT_NE(first_calls, nullptr);
   json again = json::parse(controls_scene({"There"}));
   again["objects"].push_back(kBridgeObject);
   w.write("scenes/Again.json", again.dump());
   ASSERT_TRUE(w.world.scenes().load_scene("Again"));
   w.frames(2);
   EXPECT_EQ(ShowADManager::ShowADOnAnyWhereInstance(), first);
+  EXPECT_EQ(QXADManager::_instance.get(), first_calls) << "the leaving copy takes over nothing";
   int bridges = 0;
   for (engine::GameObject* o : w.world.all_objects()) bridges += o->name() == "QX_ADManager";
   EXPECT_EQ(bridges, 1);
