@@ -159,7 +159,8 @@ void ShowADManager::reflect(engine::TypeBuilder<ShowADManager>& t) {
       nlohmann::json list = nlohmann::json::array();
       for (std::size_t i = 0; i < refs.size() && i < placements.size(); ++i)
         if (auto* c = refs[i].get())
-          list.push_back({{"path", engine::object_path(c->game_object())}, {"placement", placement_name(placements[i])}});
+          list.push_back(
+              {{"path", engine::object_path(c->game_object())}, {"placement", placement_name(placements[i])}});
       return list;
     };
     out["buttons"] = hooked(m._allButton, m.button_placements_);

@@ -35,7 +35,15 @@ class Toggle;
 namespace talonfell {
 
 /// What a hooked control calls.
-enum class Placement { none, ShowADOnPlay, ShowADOnStart, ShowADOnPause, ShowADOnSetting, ShowADOnBack, ShowADOnAnyWhere };
+enum class Placement {
+  none,
+  ShowADOnPlay,
+  ShowADOnStart,
+  ShowADOnPause,
+  ShowADOnSetting,
+  ShowADOnBack,
+  ShowADOnAnyWhere,
+};
 std::string_view placement_name(Placement p);
 /// Calls the placement's QXADManager operation (none: nothing).
 void call_placement(Placement p);

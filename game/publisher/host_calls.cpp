@@ -203,7 +203,8 @@ void EmailManager::setEmail(const std::string& value) {
   }
   std::string domain = engine::settings::get_string(kMailDomainSetting, "");
   if (domain.size() > kMaxMailDomainBytes) domain.clear();  // --check-content names it
-  EmailNum->set_plain_text("客服邮箱：" + shown_host_text(value, kMaxShownBytes) + shown_host_text(domain, kMaxMailDomainBytes));
+  EmailNum->set_plain_text("客服邮箱：" + shown_host_text(value, kMaxShownBytes) +
+                           shown_host_text(domain, kMaxMailDomainBytes));
 }
 
 void MoreGameManager::reflect(engine::TypeBuilder<MoreGameManager>& t) {
@@ -212,7 +213,9 @@ void MoreGameManager::reflect(engine::TypeBuilder<MoreGameManager>& t) {
   t.method("setMoreGame", &MoreGameManager::setMoreGame);
 }
 
-void MoreGameManager::on_enable() { call_host("SetMoreGame", game_object().name(), std::string("setMoreGame"), TestValue); }
+void MoreGameManager::on_enable() {
+  call_host("SetMoreGame", game_object().name(), std::string("setMoreGame"), TestValue);
+}
 
 void MoreGameManager::on_pointer_down(const engine::PointerEvent&) { call_host("MoreGame"); }
 
@@ -224,7 +227,9 @@ void PolicyManager::reflect(engine::TypeBuilder<PolicyManager>& t) {
   t.method("setPolicy", &PolicyManager::setPolicy);
 }
 
-void PolicyManager::on_enable() { call_host("SetPolicy", game_object().name(), std::string("setPolicy"), TestValue); }
+void PolicyManager::on_enable() {
+  call_host("SetPolicy", game_object().name(), std::string("setPolicy"), TestValue);
+}
 
 void PolicyManager::on_pointer_down(const engine::PointerEvent&) { call_host("Policy"); }
 

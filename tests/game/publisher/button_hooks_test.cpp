@@ -243,7 +243,8 @@ TEST(HookingPasses, ASlowLoadIsHookedAtTheThirdRecheck) {
   ASSERT_NE(bridge, nullptr);
   w.write("scenes/Slow.json", controls_scene({"Late"}));
   double ready_at = 0;
-  bridge->set_loaded_query([&](const engine::SceneInfo& s) { return s.name != "Slow" || w.world.time().time >= ready_at; });
+  bridge->set_loaded_query(
+      [&](const engine::SceneInfo& s) { return s.name != "Slow" || w.world.time().time >= ready_at; });
   ASSERT_TRUE(w.world.scenes().load_scene("Slow"));
   ready_at = w.world.time().time + 1.2;
   const int checks_before = log.count("检测场景加载是否完成");

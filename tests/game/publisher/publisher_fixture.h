@@ -73,7 +73,8 @@ class BridgeWorld : public FrontWorld {
 };
 
 /// A scene file holding buttons and toggles of these names at its root.
-inline std::string controls_scene(const std::vector<std::string>& buttons, const std::vector<std::string>& toggles = {}) {
+inline std::string controls_scene(const std::vector<std::string>& buttons,
+                                  const std::vector<std::string>& toggles = {}) {
   nlohmann::json objects = nlohmann::json::array();
   for (const std::string& b : buttons) objects.push_back({{"name", b}, {"components", {{{"type", "Button"}}}}});
   for (const std::string& t : toggles) objects.push_back({{"name", t}, {"components", {{{"type", "Toggle"}}}}});
