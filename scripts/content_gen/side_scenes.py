@@ -10,12 +10,13 @@
 
 Every side scene holds a copy of the router, whose Escape leads back to the
 main menu (the museum, the safari and the paint scene have their own Escape
-too). Narrations and the museum's description are clips of the catalogue.
+too), and a copy of the publisher bridge object, as every menu and map does. Narrations and the museum's description are clips of the catalogue.
 """
 from content_gen import species as species_gen
 from content_gen.common import comment, plain
 from content_gen.frontend import button, camera, canvas, loading_instance, router_instance, text
 from content_gen.play import listener, playable, rect, spawned
+from content_gen.publisher import bridge_instance
 
 # The species each scene shows, by word.
 MUSEUM_SPECIES = "Rex"
@@ -118,7 +119,7 @@ def museum(facts):
                                                      "floating": True}]},
             ]}
     return {"comment": comment("the museum."),
-            "objects": [camera([0, 4, -14], [15, 0, 0]), root, router_instance()]}
+            "objects": [camera([0, 4, -14], [15, 0, 0]), root, router_instance(), bridge_instance()]}
 
 
 # --- the safari walk ----------------------------------------------------------------------------
@@ -159,7 +160,7 @@ def safari(facts):
     return {"comment": comment("the safari walk."),
             "objects": [{"template": "PlayScene", "name": "Play", "overrides": overrides},
                         ground(1200, [0.42, 0.55, 0.28, 1]), root, share,
-                        {"name": "Wildlife", "children": wildlife}, router_instance()]}
+                        {"name": "Wildlife", "children": wildlife}, router_instance(), bridge_instance()]}
 
 
 # --- the store ------------------------------------------------------------------------------------
@@ -194,7 +195,7 @@ def store():
                                                                  "color": [0.3, 0.45, 0.25, 1]}]}]}
     root = {"name": scene, "components": [component], "children": [ui, drivers, loading_instance()]}
     return {"comment": comment("the store catalogue."),
-            "objects": [camera([0, 1, -6], [0, 0, 0]), root, router_instance()]}
+            "objects": [camera([0, 1, -6], [0, 0, 0]), root, router_instance(), bridge_instance()]}
 
 
 # --- the more-games page --------------------------------------------------------------------------
@@ -212,7 +213,7 @@ def more_games():
                  "GameButtons": ["%s/Canvas/Game%d" % (scene, i) for i in (1, 2, 3)]}
     root = {"name": scene, "components": [component], "children": [ui]}
     return {"comment": comment("the more-games page."),
-            "objects": [camera([0, 1, -10], [0, 0, 0]), root, router_instance()]}
+            "objects": [camera([0, 1, -10], [0, 0, 0]), root, router_instance(), bridge_instance()]}
 
 
 # --- the paint scene ------------------------------------------------------------------------------
@@ -309,7 +310,7 @@ def dino_paint(facts):
                                                        "sizeSlider": "DinoPaint/Canvas/Size", "painter": "DinoPaint/Painter"}]},
                          ui, loading_instance()]}
     return {"comment": comment("the paint scene."),
-            "objects": [camera([0, 0, -10], [0, 0, 0]), root, router_instance()]}
+            "objects": [camera([0, 0, -10], [0, 0, 0]), root, router_instance(), bridge_instance()]}
 
 
 def stroke_template(name, look, what):

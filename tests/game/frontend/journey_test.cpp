@@ -16,6 +16,7 @@
 #include "game/frontend/fact_cards.h"
 #include "game/play/maps.h"
 #include "game/play/score_controller.h"
+#include "game/publisher/host_calls.h"
 #include "game/publisher/level_routers.h"
 #include "game/species/roster.h"
 #include "tests/game/frontend/frontend_fixture.h"
@@ -162,6 +163,7 @@ TEST(Journey, EachSideSceneOpensFromTheMenuAndEscapeReturns) {
       EXPECT_FALSE(loading->active_self()) << "the overlay goes off once the scene stands";
     }
     EXPECT_EQ(j.routers(), 1u) << "the scene's copy of the router left";
+    EXPECT_EQ(j.w.world.find_objects_of_type<QXADManager>(true).size(), 1u) << "and the bridge's copy";
     j.tap(Key::Escape);
     ASSERT_TRUE(j.reach("MainMenu"));
     EXPECT_FALSE(j.w.world.quit_requested());
