@@ -1,8 +1,10 @@
-// The six bipeds' tables as content sees them: the states they list are the
+// The first template's twelve tables (the six bipeds, the six quadrupeds) as content sees them: the states they list are the
 // ones their rows test, their clip fields are fields of the controllers
 // (first, in the declared order, stored in the body), and the shipped rigs
 // and animals carry what the bodies need.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -27,6 +29,7 @@ namespace {
 using namespace bodies_first;
 
 const Species kSix[] = {Species::Rex, Species::Spino, Species::Raptor, Species::Dilo, Species::Ovi, Species::Comp};
+const Species kQuadrupeds[] = {Species::Tric, Species::Steg, Species::Anky, Species::Dime, Species::Para, Species::Brach};
 
 const SpeciesTraits& traits(Species s) { return *all_species_traits()[static_cast<std::size_t>(s)]; }
 
@@ -57,8 +60,20 @@ TEST_P(SixBodies, ListsExactlyTheStatesItsRowsTest) {
     for (const Steering& s : r.steering) add(s.when.state);
     for (const SpeedRule& s : r.speed) add(s.when.state);
   }
+  for (const Bend& b : t->bends) add(b.when.state);
   for (std::size_t i = 0; i < t->clips.size(); ++i)
     EXPECT_TRUE((tested >> i) & 1u) << t->word << "|" << t->clips[i] << " is listed and no row tests it";
+  // The states the species names that no row tests are in the contract (content has them), not in the rows' list.
+  BodyContract contract;
+  const std::unique_ptr<engine::Component> made = engine::Registry::instance().create(traits(GetParam()).class_name());
+  body->describe(*dynamic_cast<SpeciesController*>(made.get()), contract);
+  EXPECT_EQ(contract.states.size(), t->clips.size() + t->named_only.size());
+  for (std::string_view clip : t->named_only) {
+    EXPECT_EQ(std::find(t->clips.begin(), t->clips.end(), clip), t->clips.end()) << clip;
+    EXPECT_NE(std::find(contract.states.begin(), contract.states.end(), std::string(t->word) + "|" + std::string(clip)),
+              contract.states.end())
+        << clip;
+  }
   for (std::size_t i = 0; i < t->clips.size(); ++i)
     EXPECT_EQ(t->state_hashes[i], engine::animator_hash(std::string(t->word) + "|" + std::string(t->clips[i])));
 }
@@ -136,6 +151,8 @@ TEST_P(SixBodies, ItsShippedAnimalsCarryWhatTheBodyNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bipeds, SixBodies, ::testing::ValuesIn(kSix),
+                         [](const auto& info) { return std::string(short_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Quadrupeds, SixBodies, ::testing::ValuesIn(kQuadrupeds),
                          [](const auto& info) { return std::string(short_name(info.param)); });
 
 // A clip field that names no catalogued clip refuses the template, naming the field.
