@@ -44,11 +44,16 @@ CLIP_LENGTHS = [
 LOOPS = {"Stand1A": 2.5, "Stand2A": 2.5, "StandA": 3.0, "Walk": 1.2, "Walk-": 1.2, "Run": 0.8, "Step1": 1.0,
          "Step2": 1.0, "Step1-": 1.0, "Step2-": 1.0, "Strafe1+": 1.0, "Strafe1-": 1.0, "Strafe2+": 1.0,
          "Strafe2-": 1.0, "Strafe+": 1.2, "Strafe-": 1.2, "SleepLoop": 3.0, "Sleep": 3.0, "SitLoop": 2.5}
-# One-shots by kind; anything else lasts a second and a half.
-ONCE = {"Attack": 1.0, "ToAttack": 0.6, "Growl": 1.6, "Eat": 1.8, "Die": 2.0, "Rise": 1.2, "To": 0.6}
+# One-shots: by name, else by kind (first match); anything else lasts a second
+# and a half. An attack and what follows it end within a second and a half,
+# before the next request of a played timeline.
+ONCE_BY_NAME = {"Rise": 0.6, "Rise1": 0.6, "Rise2": 0.6, "Rise-": 0.5, "Rise1-": 0.5, "Rise2-": 0.5}
+ONCE = {"ToAttack": 0.5, "Attack": 0.5, "Growl": 1.6, "Eat": 1.8, "Die": 2.0, "Rise": 1.0, "To": 0.6}
 
 
 def once_length(clip):
+    if clip in ONCE_BY_NAME:
+        return ONCE_BY_NAME[clip]
     for part, length in ONCE.items():
         if part in clip:
             return length
@@ -127,12 +132,13 @@ def four_legs(m, attack, attacks, death="Idle=6", sleep="Idle=5"):
 
 
 def tric(m):
-    return four_legs(m, "Attack>0", {"Stand1A": ["Stand1Attack"], "Stand2A": ["Stand2Attack"],
-                                     "Walk": ["Step1Attack"], "Run": ["RunAttackA"]})
+    """From its first stance Tric lunges (a step attack), from its second it attacks in place."""
+    return four_legs(m, "Attack>0", {"Stand1A": ["Step1Attack"], "Stand2A": ["Stand2Attack"],
+                                     "Walk": ["Step2Attack"], "Run": ["RunAttackA"]})
 
 
 def steg_anky(m):
-    attack = "AttackC" if m.has("AttackC") else "Attack"
+    attack = "AttackC" if "AttackC" in m.tested else "Attack"
     return four_legs(m, "Attack", {"Stand1A": ["Stand1ToAttackA", attack], "Stand2A": ["Stand2ToAttack", "AttackLoop"],
                                    "Walk": ["Step2ToAttackB", "Stand1ToAttackB", attack]})
 
@@ -142,11 +148,14 @@ def dime(m):
 
 
 def para(m):
-    entry = four_legs(m, "Rise", {"Stand1A": ["Rise1", "Rise1Stand", "Rise1-"],
-                                  "Stand2A": ["Rise2", "Rise2Stand", "Rise2-"]})
-    # Reared: a step forward or back, or a growl, and back to standing reared.
+    entry = four_legs(m, "Rise", {"Stand1A": ["Rise1", "Rise1-"], "Stand2A": ["Rise2", "Rise2-"]})
+    # A request while it rears keeps it up: it stands reared, steps forward or
+    # back, growls, and comes down when nothing is asked.
     for n in ("1", "2"):
         stand = "Rise%sStand" % n
+        m.go("Rise%s" % n, stand, "State!=0")
+        m.go("Rise%s" % n, stand, "Growl")
+        m.go(stand, "Rise%s-" % n, "State=0", exit_time=1)
         m.go(stand, "Rise%sStep+" % n, "State=1")
         m.go(stand, "Rise%sStep-" % n, "State=-1")
         m.go(stand, "Rise%sGrowl" % n, "Growl")
@@ -174,10 +183,11 @@ def brach(m):
     m.go("Sitting", "Sleep", exit_time=1)
     m.go("Sleep", "Rising", "State!=0")
     m.go("Rising", "StandA", exit_time=1)
-    m.go("Rise", "RiseStand", exit_time=1)
-    m.go("RiseStand", "RiseGrowl", "Growl")
+    # A growl while it rears keeps it up a while longer.
+    m.go("Rise", "RiseGrowl", "Growl")
     m.go("RiseGrowl", "RiseStand", exit_time=1)
     m.go("RiseStand", "Rise-", exit_time=1)
+    m.go("Rise", "Rise-", exit_time=1)
     m.go("Rise-", "StandA", exit_time=1)
     m.go("Walk", "Run", "State=3", duration=0.1)
     m.go("Walk", "WalkGrowl", "Growl")
