@@ -155,6 +155,37 @@ INSTANTIATE_TEST_SUITE_P(Bipeds, SixBodies, ::testing::ValuesIn(kSix),
 INSTANTIATE_TEST_SUITE_P(Quadrupeds, SixBodies, ::testing::ValuesIn(kQuadrupeds),
                          [](const auto& info) { return std::string(short_name(info.param)); });
 
+// Steg's and Anky's turns into the attack run until 0.8 of their state and
+// then stand: in the shipped content they are one-shots that lead on at
+// their end, so the animal does not stand in them for good.
+TEST(QuadrupedContent, TheTurningAttacksEnd) {
+  const std::filesystem::path saved = engine::content::dir();
+  {
+    PlayWorld play;
+    for (Species s : {Species::Steg, Species::Anky}) {
+      const SpeciesRow& r = row(s);
+      SCOPED_TRACE(std::string(r.word));
+      engine::GameObject* o = play.world.scenes().instantiate({std::string(r.ai_template)});
+      ASSERT_NE(o, nullptr);
+      const engine::AnimatorController* c = o->get_component<engine::Animator>()->runtime_controller();
+      ASSERT_NE(c, nullptr);
+      const engine::AnimatorLayer& layer = c->layers()[0];
+      for (const char* clip : {"Stand1ToAttackA", "Stand1ToAttackB"}) {
+        const int i = layer.find_state(std::string(r.word) + "|" + clip);
+        ASSERT_GE(i, 0) << clip;
+        EXPECT_FALSE(layer.states[static_cast<std::size_t>(i)].loop) << clip;
+        bool leads_on = false;
+        for (int t : layer.states[static_cast<std::size_t>(i)].transitions) {
+          const engine::AnimatorTransition& tr = layer.transitions[static_cast<std::size_t>(t)];
+          leads_on = leads_on || (tr.has_exit_time && tr.exit_time <= 1.0f && tr.conditions.empty());
+        }
+        EXPECT_TRUE(leads_on) << clip << " leads on at its end";
+      }
+    }
+  }
+  engine::content::set_dir(saved);
+}
+
 // A clip field that names no catalogued clip refuses the template, naming the field.
 TEST(BodyClipFields, AnUnknownClipIsAFaultOfTheField) {
   engine::test::TempContent content;
