@@ -215,10 +215,12 @@ TEST_P(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {
 }
 
 // A quadruped with a body engages too: a Dime (hostile to the Anky player)
-// spawned at the player turns to face it within its growl distance.
-TEST_P(SpeciesDecisions, AQuadrupedAtThePlayerFacesIt) {
+// spawned at the player turns to face it within its growl distance. Not in
+// "LargeWorldMain", whose spawner places animals up to 90 units out, beyond it.
+class CloseQuadruped : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(CloseQuadruped, AtThePlayerFacesIt) {
   const std::string map(GetParam());
-  if (map == "LargeWorldMain") GTEST_SKIP() << "its spawner places animals up to 90 units out, beyond the growl";
   e2e::ScratchDir dir("species_engage_" + map);
   MapRun first = run_map(map, 0.02, dir);
   ASSERT_EQ(first.result.exit_code, 0) << first.result.output;
@@ -241,6 +243,10 @@ TEST_P(SpeciesDecisions, AQuadrupedAtThePlayerFacesIt) {
   }
   EXPECT_EQ(dimes, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallMaps, CloseQuadruped,
+                         ::testing::Values("DinoIsland", "MainScene", "DesertScene", "SnowScene"),
+                         [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(EveryMap, SpeciesDecisions, ::testing::ValuesIn(talonfell::kMapNames),
                          [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });

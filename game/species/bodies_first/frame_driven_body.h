@@ -629,7 +629,7 @@ constexpr bool valid(const BodyTable& t) {
   for (const FrameStep& f : t.frame) {
     if (f.step == Step::rule && f.index >= t.rules.size()) return false;
     if (f.step == Step::parameter && f.index >= t.protocol.size()) return false;
-    if (f.step == Step::operation && (f.index >= t.operations.size() || !t.operations[f.index])) return false;
+    if (f.step == Step::operation && f.index >= t.operations.size()) return false;
   }
   for (const StepRule& r : t.rules) {
     if (!within(r.when, clips)) return false;
