@@ -1,6 +1,7 @@
-// The six bipeds' bodies on the largest map: computer-controlled Rexes,
-// Spinos, Raptors, Dilos, Ovis and Comps (an equal share each, from their
-// shipped templates, spread over "LargeWorldMain" and left to wander), full
+// The first template's bodies on the largest map: computer-controlled Rexes,
+// Spinos, Raptors, Dilos, Ovis and Comps (BM_SpeciesBodies), or Trics, Stegs,
+// Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), an equal share each
+// from their shipped templates, spread over "LargeWorldMain" and left to wander; full
 // frames of 1/60 s. Marker components at the ends of the execution order time
 // each phase inside the real frame, so the cost per animal per frame splits
 // into the body logic (the species controllers' physics step, frame and
@@ -82,10 +83,12 @@ class LastMarker : public engine::Component {
   static void reflect(engine::TypeBuilder<LastMarker>& t) { t.order(1000000); }
 };
 
-const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+using Templates = const char* const[6];
+const Templates kTemplates = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+const Templates kQuadrupedTemplates = {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"};
 
 /// LargeWorldMain with its spawner emptied and `animals` of the six spread on a grid over it.
-int populate(engine::World& world, int animals) {
+int populate(engine::World& world, int animals, const Templates& templates) {
   world.service<engine::Input>();  // as the runner: every other service comes with its components
   world.random().seed(7);
   if (!world.scenes().load_scene_now("LargeWorldMain")) return 0;
@@ -98,7 +101,7 @@ int populate(engine::World& world, int animals) {
     const float x = (static_cast<float>(i % side) - side / 2.0f) * spacing;
     const float z = (static_cast<float>(i / side) - side / 2.0f) * spacing;
     // Dropped from above the hills (at most 25 units high); the motors land them.
-    if (!world.scenes().instantiate({kTemplates[i % 6]}, {x, 30.0f, z},
+    if (!world.scenes().instantiate({templates[i % 6]}, {x, 30.0f, z},
                                     engine::Quaternion::euler(0, static_cast<float>(i * 37 % 360), 0)))
       return 0;
   }
@@ -106,7 +109,7 @@ int populate(engine::World& world, int animals) {
   return animals;
 }
 
-void BM_SpeciesBodies(benchmark::State& state) {
+void run_bodies(benchmark::State& state, const Templates& templates) {
   engine::content::set_dir(TALONFELL_CONTENT_DIR);
   const auto data = std::filesystem::temp_directory_path() / ("tf-bench-bodies-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
@@ -114,7 +117,7 @@ void BM_SpeciesBodies(benchmark::State& state) {
   engine::World world;
   world.prefs().open(data / "prefs.json");
   world.prefs().set_int("Dino", 0);
-  const int animals = populate(world, static_cast<int>(state.range(0)));
+  const int animals = populate(world, static_cast<int>(state.range(0)), templates);
   if (animals == 0) {
     state.SkipWithError("the map did not load or an animal could not be made");
     return;
@@ -134,7 +137,11 @@ void BM_SpeciesBodies(benchmark::State& state) {
   std::filesystem::remove_all(data, ec);
 }
 
+void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); }
+void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
+
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

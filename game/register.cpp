@@ -1,8 +1,15 @@
 #include "game/register.h"
 
+#include "engine/platform/resources.h"
 #include "game/frontend/dino_menu.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/safari.h"
 #include "game/frontend/scene_selection.h"
+#include "game/frontend/sharing.h"
+#include "game/frontend/side_scenes.h"
+#include "game/paint/color_selector.h"
+#include "game/paint/dino_paint.h"
+#include "game/paint/texture_painter.h"
 #include "game/play/cameras.h"
 #include "game/play/damage_controller.h"
 #include "game/play/eat_controller.h"
@@ -13,6 +20,8 @@
 #include "game/play/score_controller.h"
 #include "game/play/spawn_manager.h"
 #include "game/play/spline_walker.h"
+#include "game/publisher/button_hooks.h"
+#include "game/publisher/host_calls.h"
 #include "game/publisher/level_routers.h"
 #include "game/sample/sample_mover.h"
 #include "game/species/shell/species_controller.h"
@@ -77,6 +86,34 @@ void register_game(engine::Registry& registry) {
   registry.add<AdControllerScene>("AdControllerScene");
   registry.add<AdController>("AdController");
   Menu::declare_settings();
+
+  // The side scenes, sharing and the paint scene.
+  registry.add<Museum>("Museum");
+  registry.add<SafariSceneController>("SafariSceneController");
+  registry.add<SafairContainer>("SafairContainer");
+  registry.add<ZoomCamera>("ZoomCamera");
+  registry.add<ModelViewControls>("ModelViewControls");
+  registry.add<Store>("Store");
+  registry.add<MoreGamesHelper>("MoreGamesHelper");
+  registry.add<ShareScore>("ShareScore");
+  registry.add<ScreenshotController>("ScreenshotController");
+  registry.add<DinoPaintController>("DinoPaintController");
+  registry.add<ColorSelector>("ColorSelector");
+  registry.add<TexturePainter>("TexturePainter");
+  registry.add<GUIManager>("GUIManager");
+  MoreGamesHelper::declare_settings();
+  // The publisher bridge: host calls, the controls the host answers, the hooks.
+  registry.add<QXADManager>("QXADManager");
+  registry.add<ShowADManager>("ShowADManager");
+  registry.add<ClickAD>("ClickAD");
+  registry.add<ShowADOnFinish>("ShowADOnFinish");
+  registry.add<CleanPackageData>("CleanPackageData");
+  registry.add<EmailManager>("EmailManager");
+  registry.add<MoreGameManager>("MoreGameManager");
+  registry.add<PolicyManager>("PolicyManager");
+  engine::Resources::instance().add<ADList>("ADList");
+  QXADManager::register_receivers();
+  QXADManager::declare_settings();
 
   // The sample scene.
   registry.add<SampleMover>("SampleMover");

@@ -29,18 +29,22 @@ TEST(PrintableText, EscapesWhatWouldBreakOrForgeALogLine) {
   for (auto& c : cases) EXPECT_EQ(text::printable(c.in), c.out) << c.in;
 }
 
-// Whatever a caller puts in a log line, each sink gets one line of
-// well-formed text: an unsafe line is escaped, a safe one kept as it is.
+// Whatever a caller puts in a log message, each sink gets well-formed text
+// whose only control characters are the line feeds of a message of several
+// lines: an unsafe line is escaped, a safe one kept as it is.
 TEST(LogLines, AnUnsafeLineReachesEverySinkEscaped) {
   ScopedLogCapture log;
   log::warning("a\\b \"safe\" Grüße");
-  log::warning("forged\nline \x1b[2J \xff");
-  log::warning(std::string(10000, '\n'));
-  ASSERT_EQ(log.lines().size(), 3u);
+  log::warning("two\nlines");
+  log::warning("forged\rline \x1b[2J \xff\nand a clean one");
+  log::warning(std::string(10000, '\x01'));
+  ASSERT_EQ(log.lines().size(), 4u);
   EXPECT_EQ(log.lines()[0], "a\\b \"safe\" Grüße");
-  EXPECT_EQ(log.lines()[1], "forged\\nline \\u{001B}[2J \\xFF");
-  EXPECT_TRUE(text::line_safe(log.lines()[2]));
-  EXPECT_LT(log.lines()[2].size(), 2 * log::kMaxUnsafeLineBytes + 64);  // each newline kept as "\\n"
+  EXPECT_EQ(log.lines()[1], "two\nlines") << "the game's own two-line messages keep their line break";
+  EXPECT_EQ(log.lines()[2], "forged\\rline \\u{001B}[2J \\xFF\nand a clean one");
+  EXPECT_TRUE(text::line_safe(log.lines()[3]));
+  EXPECT_LT(log.lines()[3].size(), 8 * log::kMaxUnsafeLineBytes + 64) << "at most the bound's bytes, escaped";
+  EXPECT_NE(log.lines()[3].find("more bytes)"), std::string::npos);
   EXPECT_FALSE(text::line_safe("a\tb"));
   EXPECT_TRUE(text::line_safe("a\\tb"));
 }
