@@ -309,6 +309,7 @@ struct Jaw {
 
 enum class Step : std::uint8_t {
   ai_move,        // a computer-controlled animal: AIMove
+  hook,           // hooks[index]: a species' own frame addition (Ptera's air steering)
   rule,           // rules[index]
   parameter,      // protocol[index]
   jaw,
@@ -334,6 +335,7 @@ struct Cue {
   bool keeps_pitch = false;
   float volume_lo = 1.0f, volume_hi = 1.0f;
   Condition when;
+  bool sets_isdead = false;  // playing it sets isdead (Ptera's last death cues)
 };
 
 /// A cue of clip field `clip` (a name of the species' clip fields).
@@ -348,6 +350,11 @@ consteval Cue cue_of(const Named<std::string_view, N>& fields, List<std::uint8_t
   c.volume_lo = volume_lo;
   c.volume_hi = volume_hi;
   c.when = when;
+  return c;
+}
+/// Playing the cue sets isdead (a death row whose last cue marks the death itself).
+consteval Cue marks_death(Cue c) {
+  c.sets_isdead = true;
   return c;
 }
 /// The cue plays at the pitch the last cue left (its pitch bounds are not drawn).
@@ -367,13 +374,14 @@ struct CueRow {
   Role role = Role::plain;
   List<Cue, 8> cues;
   List<std::uint8_t, 6> latch;  // frames at which the latch stays set
+  Flags clears;                 // cleared each frame the row is processed, before its cues (growl rows)
 };
 
 // --- motion (StateMotionTable) ---------------------------------------------------------
 
 /// The body's float fields that motion, jaw and bends work on.
-enum class Var : std::uint8_t { velocity, jumpforce, balance, open, temp };
-inline constexpr std::size_t kVarCount = 5;
+enum class Var : std::uint8_t { velocity, jumpforce, balance, open, temp, roll, pitch2 };
+inline constexpr std::size_t kVarCount = 7;
 
 /// A turn of the animal's object: local rotation := local rotation x
 /// AngleAxis(angle, axis), and balance += push.
@@ -574,6 +582,11 @@ enum class Create : std::uint8_t {
 
 // --- a species' body --------------------------------------------------------------------------
 
+struct BodyState;
+/// A species' own frame step (Step::hook): it works on the body's fields and
+/// asks keys through the shell; `animator` may be null.
+using FrameHook = void (*)(SpeciesController& shell, BodyState& state, engine::Animator* animator);
+
 struct BodyTable {
   std::string_view word;                          // "Rex": the rig root and the state names' prefix
   std::span<const std::string_view> clips;        // every clip name the tables test
@@ -585,6 +598,7 @@ struct BodyTable {
 
   List<Create, 8> creation;
   std::span<const FrameStep> frame;
+  std::span<const FrameHook> hooks;
   std::span<const StepRule> rules;
   std::span<const Parameter> protocol;
   Jaw jaw;
@@ -621,6 +635,7 @@ constexpr bool valid(const BodyTable& t) {
   for (const FrameStep& f : t.frame) {
     if (f.step == Step::rule && f.index >= t.rules.size()) return false;
     if (f.step == Step::parameter && f.index >= t.protocol.size()) return false;
+    if (f.step == Step::hook && (f.index >= t.hooks.size() || !t.hooks[f.index])) return false;
   }
   for (const StepRule& r : t.rules) {
     if (!within(r.when, clips)) return false;
@@ -682,5 +697,9 @@ const BodyState* frame_driven_state(const SpeciesBody& body);
 BodyState* frame_driven_state(SpeciesBody& body);
 /// The table a frame-driven body runs, else nullptr.
 const BodyTable* frame_driven_table(const SpeciesBody& body);
+
+/// Logs a fault of a species' content once per world and `what`, however
+/// many animals share it: `<word> body on "<object path>": <message>`.
+void warn_once(SpeciesController& shell, std::string_view word, const std::string& what, const std::string& message);
 
 }  // namespace talonfell::bodies_first
