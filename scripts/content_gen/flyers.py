@@ -240,6 +240,10 @@ def generate(facts, out):
                 compact(bodies_first.rig(species, body, scale=SIZES[word]["scale"], paths=paths), 2))
         m = bodies_first.Machine(word, body)
         entry, extra = MACHINES[word](m)
-        out.add("animators/%s.json" % word, compact(m.controller(entry, paths, extra), 2))
+        controller = m.controller(entry, paths, extra)
+        for p in controller["parameters"]:
+            if p["name"] == "OnGround":
+                p["default"] = True  # Quet starts standing, as Ptera's "Onground" does
+        out.add("animators/%s.json" % word, compact(controller, 2))
     for species in facts["species"]:
         out.add_clips({clip: clip_length(clip) for clip in controller_fields(species)})

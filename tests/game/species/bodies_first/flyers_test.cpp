@@ -68,6 +68,21 @@ INSTANTIATE_TEST_SUITE_P(Maps, PteraCeiling,
                                            Ceiling{"MainScene", 40}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
+// The scene's value stands in the other maps; the four maps override it.
+TEST_F(FlyerTest, PteraCeilingSetInTheSceneStandsOutsideTheFourMaps) {
+  for (const auto& [scene, expected] : {std::pair{"MainScene", 70.0f}, std::pair{"SnowScene", 100.0f}}) {
+    write(std::string("scenes/") + scene + ".json",
+          R"({"objects": [{"name": "Ptera", "components": [{"type": "PteraController", "IsAI": true, "MaxHeight": 70}]}]})");
+    ASSERT_TRUE(world().scenes().load_scene_now(scene));
+    world().run_frame(0.0f);
+    engine::GameObject* o = world().find("Ptera");
+    ASSERT_NE(o, nullptr);
+    auto* p = o->get_component<SpeciesController>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(ptera_flight(p->body())->MaxHeight, expected) << scene;
+  }
+}
+
 // Flying over the ceiling switches gravity on and says so after every such
 // step; back under it, the next flight step switches it off again.
 TEST_F(FlyerTest, PteraGravityAroundItsCeilingWithFlyingTooHigh) {
