@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 #include "engine/core/content.h"
 #include "engine/core/log.h"
@@ -83,9 +84,13 @@ class LastMarker : public engine::Component {
 };
 
 const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+// The two flyers (the benchmark's second argument 1): the pterosaur is bent
+// after animation, the second flyer runs its whole step; both rest on a
+// dynamic body.
+const char* const kFlyerTemplates[] = {"PteraAI", "QuetAI"};
 
-/// LargeWorldMain with its spawner emptied and `animals` of the six spread on a grid over it.
-int populate(engine::World& world, int animals) {
+/// LargeWorldMain with its spawner emptied and `animals` of the set spread on a grid over it.
+int populate(engine::World& world, int animals, std::span<const char* const> templates = kTemplates) {
   world.service<engine::Input>();  // as the runner: every other service comes with its components
   world.random().seed(7);
   if (!world.scenes().load_scene_now("LargeWorldMain")) return 0;
@@ -98,7 +103,7 @@ int populate(engine::World& world, int animals) {
     const float x = (static_cast<float>(i % side) - side / 2.0f) * spacing;
     const float z = (static_cast<float>(i / side) - side / 2.0f) * spacing;
     // Dropped from above the hills (at most 25 units high); the motors land them.
-    if (!world.scenes().instantiate({kTemplates[i % 6]}, {x, 30.0f, z},
+    if (!world.scenes().instantiate({templates[static_cast<std::size_t>(i) % templates.size()]}, {x, 30.0f, z},
                                     engine::Quaternion::euler(0, static_cast<float>(i * 37 % 360), 0)))
       return 0;
   }
@@ -114,7 +119,8 @@ void BM_SpeciesBodies(benchmark::State& state) {
   engine::World world;
   world.prefs().open(data / "prefs.json");
   world.prefs().set_int("Dino", 0);
-  const int animals = populate(world, static_cast<int>(state.range(0)));
+  const int animals = state.range(1) == 1 ? populate(world, static_cast<int>(state.range(0)), kFlyerTemplates)
+                                          : populate(world, static_cast<int>(state.range(0)));
   if (animals == 0) {
     state.SkipWithError("the map did not load or an animal could not be made");
     return;
@@ -134,7 +140,9 @@ void BM_SpeciesBodies(benchmark::State& state) {
   std::filesystem::remove_all(data, ec);
 }
 
-BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+// Arguments: animals, the set (0 the bipeds, 1 the flyers).
+BENCHMARK(BM_SpeciesBodies)->Args({300, 0})->Args({3000, 0})->Args({300, 1})->Args({3000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -412,6 +412,37 @@ TEST_F(QuetTest, ForwardAndSideSpeedPerMode) {
   }
 }
 
+// Its keys in MoveDinosaur's order: each query of W, S, A, D and Mouse0
+// clears its flag, so the order is behaviour.
+TEST_F(QuetTest, AsksItsKeysInOrder) {
+  using K = DinoKey;
+  struct Case {
+    const char* what;
+    std::vector<bool SpeciesController::*> flags;
+    std::vector<K> asked;
+    int move, idle;
+  } cases[] = {
+      {"nothing", {}, {K::Space, K::W, K::S, K::D, K::A, K::Mouse0, K::F, K::Alpha5, K::E, K::Alpha6}, 0, 0},
+      {"W and D: the strafe's Move wins", {&SpeciesController::Forward, &SpeciesController::Right},
+       {K::Space, K::W, K::D, K::Mouse0, K::F, K::Alpha5, K::E, K::Alpha6}, -10, 0},
+      {"eat before sleep", {&SpeciesController::Eat, &SpeciesController::Sleep},
+       {K::Space, K::W, K::S, K::D, K::A, K::Mouse0, K::F}, 0, 5},
+      {"a growl: 3", {&SpeciesController::Growl}, {K::Space, K::W, K::S, K::D, K::A, K::Mouse0, K::F, K::Alpha5, K::E},
+       0, 3},
+  };
+  for (const Case& c : cases) {
+    SpeciesController& q = quet();
+    for (auto flag : c.flags) q.*flag = true;
+    std::vector<K> asked;
+    q.observe_key_queries([&](K k, bool) { asked.push_back(k); });
+    step();
+    EXPECT_EQ(asked, c.asked) << c.what;
+    EXPECT_EQ(integer("Move"), c.move) << c.what;
+    EXPECT_EQ(integer("Idle"), c.idle) << c.what;
+    q.game_object().set_active(false);
+  }
+}
+
 // Gravity follows Fly, and is on above MaxHeight (the local height): at
 // exactly the ceiling it follows Fly.
 TEST_F(QuetTest, GravityByFlyAndAboveTheCeiling) {

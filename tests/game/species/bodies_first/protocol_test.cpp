@@ -128,15 +128,45 @@ const ProtocolCase kCases[] = {
        K::LeftShift},
       {{"State", 0}, {"Attack", 2}}},
      {}, Link::none, false, {&C::Run}, {&C::Attack}},
+
+    // --- Ptera: "Attack", "Fly", "State" (LeftShift asked before W and alone), "Growl", "Idle";
+    // in the air the steering keys ---
+    {"nothing asked for, on the ground", Species::Ptera, "StandA", {},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3, K::Alpha5, K::Alpha6},
+      {{"Attack", 0}, {"Fly", 0}, {"State", 0}, {"Growl", 0}, {"Idle", 0}}},
+     {{"Onground", 1}}},
+    {"nothing asked for, in the air", Species::Ptera, "Flight", {},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3, K::Alpha5, K::Alpha6, K::A, K::D,
+       K::LeftShift, K::Space},
+      {{"State", 0}}},
+     {{"Onground", 0}}},
+    {"flying and diving forward: 3", Species::Ptera, "Flight", {&C::Fly, &C::Run, &C::Forward},
+     {{K::Mouse0, K::Space, K::LeftShift, K::W, K::E, K::Alpha3, K::Alpha5, K::Alpha6, K::A, K::D, K::LeftShift,
+       K::A, K::D, K::LeftShift, K::Space},
+      {{"Fly", 1}, {"State", 3}}},
+     {{"Onground", 0}}, Link::none, false, {&C::Fly, &C::Run, &C::Forward}},
+    {"a growl is left set; eat and sleep: 3, then 5", Species::Ptera, "StandA", {&C::Growl, &C::Eat, &C::Sleep},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3},
+      {{"Growl", 1}, {"Idle", 3}}},
+     {{"Onground", 1}}, Link::none, false, {&C::Growl, &C::Sleep}, {&C::Eat}, {{"Idle", 5}}},
+    {"an empty bar: 6", Species::Ptera, "StandA", {},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3, K::Alpha5, K::Alpha6},
+      {{"Idle", 6}}},
+     {{"Onground", 1}}, Link::none, true, {&C::Die}},
 };
 
 class ProtocolTest : public BodyTest, public ::testing::WithParamInterface<ProtocolCase> {
  protected:
   std::vector<K> asked;
+  /// Whether the body writes `name` as a bool (its contract says so).
+  bool is_bool(const std::string& name) const {
+    for (const BodyContract::Parameter& p : contract().parameters)
+      if (p.name == name) return p.type == BodyContract::ParameterType::Bool;
+    return false;
+  }
   void check_params(const std::map<std::string, int>& want, const char* when) {
     for (const auto& [name, value] : want) {
-      const bool is_bool = name == "Growl" || name == "Onground";
-      EXPECT_EQ(is_bool ? static_cast<int>(boolean(name.c_str())) : integer(name.c_str()), value)
+      EXPECT_EQ(is_bool(name) ? static_cast<int>(boolean(name.c_str())) : integer(name.c_str()), value)
           << name << " " << when;
     }
   }
@@ -165,7 +195,7 @@ TEST_P(ProtocolTest, AsksItsKeysInOrderAndWrites) {
   }
   enter(c.state);
   for (const auto& [name, value] : c.preset) {
-    if (name == "Growl" || name == "Onground") animator().set_bool(name, value != 0);
+    if (is_bool(name)) animator().set_bool(name, value != 0);
     else animator().set_integer(name, value);
   }
   for (auto flag : c.flags) shell.*flag = true;
