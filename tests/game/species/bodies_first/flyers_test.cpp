@@ -11,6 +11,7 @@
 #include "engine/kits/joystick.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_manager.h"
+#include "game/content/content_checks.h"
 #include "game/play/damage_controller.h"
 #include "game/species/bodies_first/bodies.h"
 #include "game/species/bodies_first/flight_model.h"
@@ -307,6 +308,31 @@ TEST_F(FlyerTest, ADeadPteraKeepsItsForwardRequest) {
   EXPECT_EQ(integer("State"), 1);
 }
 
+
+// Both flyers need a dynamic rigid body on their rig: the content check says so.
+TEST_F(FlyerTest, TheContentCheckWantsADynamicRigidBody) {
+  for (Species s : {Species::Ptera, Species::Quet}) {
+    struct Case {
+      bool body, kinematic;
+      const char* fault;
+    } cases[] = {{false, false, "switches the gravity of a rigid body"}, {true, true, "must be dynamic"},
+                 {true, false, nullptr}};
+    for (const Case& c : cases) {
+      BodyOptions o;
+      o.rigidbody = c.body;
+      SpeciesController& a = add(s, o);
+      if (c.kinematic) a.game_object().get_component<engine::Rigidbody>()->is_kinematic = true;
+      std::vector<engine::ContentError> out;
+      check_species_rig(a, "templates/Flyer.json", out);
+      std::string faults;
+      for (const engine::ContentError& e : out)
+        if (e.field.rfind("Rigidbody", 0) == 0) faults += e.to_string();
+      if (c.fault) EXPECT_NE(faults.find(c.fault), std::string::npos) << short_name(s) << ": " << faults;
+      else EXPECT_EQ(faults, "") << short_name(s);
+      a.game_object().set_active(false);
+    }
+  }
+}
 
 // --- Quet -------------------------------------------------------------------------------
 
