@@ -297,6 +297,31 @@ TEST_F(FlyerTest, PteraWithoutARigidBodyFliesWithOneWarning) {
   EXPECT_NEAR(position().y, 0.2f, 1e-5f);
 }
 
+// Die1's last cue marks the death on its own frame only: a run of frames
+// that skips frame 25 leaves isdead clear; Rise clears it.
+TEST_F(FlyerTest, PteraDeathIsMarkedOnlyOnTheDeathCuesFrame) {
+  ptera();
+  animator().set_bool("Onground", true);
+  enter("Die1", 24.0f / 30.0f);
+  frame();
+  animate(2.0f / 30.0f);  // frame 26
+  frame();
+  EXPECT_FALSE(state().isdead);
+  EXPECT_TRUE(sounds().empty());
+  enter("StandA");
+  enter("Die1", 25.0f / 30.0f);
+  frame();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Bigstep"});
+  EXPECT_TRUE(state().isdead);
+  enter("StandA");
+  enter("Die1", 3.0f / 30.0f);
+  frame();
+  EXPECT_TRUE(sounds().empty()) << "the death rows wait for Rise";
+  enter("Rise");
+  frame();
+  EXPECT_FALSE(state().isdead);
+}
+
 // The player's death keeps Forward, so the walk's "State" still reads 1.
 TEST_F(FlyerTest, ADeadPteraKeepsItsForwardRequest) {
   SpeciesController& p = ptera();
