@@ -154,6 +154,13 @@ TEST(QuetFlight, WalksAt20TakesOffAndFliesAt50) {
   const json* body = component(r.dump, "Rigidbody");
   ASSERT_NE(body, nullptr);
   EXPECT_FALSE((*body)["fields"]["use_gravity"].get<bool>());
+
+  // The player Quet looks none of its links up: the map links its health bar
+  // and its rig its own damage controller.
+  const json* shell = component(r.dump, "QuetController");
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ((*shell)["fields"]["HealthBar"], "/Play/HUD/Canvas/Bars/Health");
+  EXPECT_EQ((*shell)["fields"]["PlayerDamageController"], "/Play/Dinosaurs/Quet");
 }
 
 }  // namespace
