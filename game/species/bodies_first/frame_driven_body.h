@@ -635,7 +635,7 @@ constexpr bool valid(const BodyTable& t) {
   for (const FrameStep& f : t.frame) {
     if (f.step == Step::rule && f.index >= t.rules.size()) return false;
     if (f.step == Step::parameter && f.index >= t.protocol.size()) return false;
-    if (f.step == Step::hook && (f.index >= t.hooks.size() || !t.hooks[f.index])) return false;
+    if (f.step == Step::hook && f.index >= t.hooks.size()) return false;
   }
   for (const StepRule& r : t.rules) {
     if (!within(r.when, clips)) return false;
