@@ -1,6 +1,8 @@
-// The six bipeds' bodies on the largest map: computer-controlled Rexes,
-// Spinos, Raptors, Dilos, Ovis and Comps (an equal share each, from their
-// shipped templates, spread over "LargeWorldMain" and left to wander), full
+// The first template's bodies on the largest map: computer-controlled Rexes,
+// Spinos, Raptors, Dilos, Ovis and Comps (BM_SpeciesBodies), or Trics, Stegs,
+// Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), or Pteras and Quets
+// (BM_FlyerBodies), an equal share each
+// from their shipped templates, spread over "LargeWorldMain" and left to wander; full
 // frames of 1/60 s. Marker components at the ends of the execution order time
 // each phase inside the real frame, so the cost per animal per frame splits
 // into the body logic (the species controllers' physics step, frame and
@@ -83,14 +85,15 @@ class LastMarker : public engine::Component {
   static void reflect(engine::TypeBuilder<LastMarker>& t) { t.order(1000000); }
 };
 
+using Templates = std::span<const char* const>;
 const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
-// The two flyers (the benchmark's second argument 1): the pterosaur is bent
-// after animation, the second flyer runs its whole step; both rest on a
-// dynamic body.
+const char* const kQuadrupedTemplates[] = {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"};
+// The two flyers: the pterosaur is bent after animation, the second flyer
+// runs its whole step; both rest on a dynamic body.
 const char* const kFlyerTemplates[] = {"PteraAI", "QuetAI"};
 
 /// LargeWorldMain with its spawner emptied and `animals` of the set spread on a grid over it.
-int populate(engine::World& world, int animals, std::span<const char* const> templates = kTemplates) {
+int populate(engine::World& world, int animals, Templates templates) {
   world.service<engine::Input>();  // as the runner: every other service comes with its components
   world.random().seed(7);
   if (!world.scenes().load_scene_now("LargeWorldMain")) return 0;
@@ -111,7 +114,7 @@ int populate(engine::World& world, int animals, std::span<const char* const> tem
   return animals;
 }
 
-void BM_SpeciesBodies(benchmark::State& state) {
+void run_bodies(benchmark::State& state, Templates templates) {
   engine::content::set_dir(TALONFELL_CONTENT_DIR);
   const auto data = std::filesystem::temp_directory_path() / ("tf-bench-bodies-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
@@ -119,8 +122,7 @@ void BM_SpeciesBodies(benchmark::State& state) {
   engine::World world;
   world.prefs().open(data / "prefs.json");
   world.prefs().set_int("Dino", 0);
-  const int animals = state.range(1) == 1 ? populate(world, static_cast<int>(state.range(0)), kFlyerTemplates)
-                                          : populate(world, static_cast<int>(state.range(0)));
+  const int animals = populate(world, static_cast<int>(state.range(0)), templates);
   if (animals == 0) {
     state.SkipWithError("the map did not load or an animal could not be made");
     return;
@@ -140,9 +142,13 @@ void BM_SpeciesBodies(benchmark::State& state) {
   std::filesystem::remove_all(data, ec);
 }
 
-// Arguments: animals, the set (0 the bipeds, 1 the flyers).
-BENCHMARK(BM_SpeciesBodies)->Args({300, 0})->Args({3000, 0})->Args({300, 1})->Args({3000, 1})
-    ->Unit(benchmark::kMillisecond);
+void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); }
+void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
+void BM_FlyerBodies(benchmark::State& state) { run_bodies(state, kFlyerTemplates); }
+
+BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlyerBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

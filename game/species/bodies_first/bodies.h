@@ -12,6 +12,12 @@ extern const BodyKind kRaptorBody;  // raptor_dilo.cpp
 extern const BodyKind kDiloBody;    // raptor_dilo.cpp
 extern const BodyKind kOviBody;     // ovi_comp.cpp
 extern const BodyKind kCompBody;    // ovi_comp.cpp
+extern const BodyKind kTricBody;    // tric.cpp
+extern const BodyKind kStegBody;    // steg_anky.cpp
+extern const BodyKind kAnkyBody;    // steg_anky.cpp
+extern const BodyKind kDimeBody;    // para_dime.cpp
+extern const BodyKind kParaBody;    // para_dime.cpp
+extern const BodyKind kBrachBody;   // brach.cpp
 extern const BodyKind kPteraBody;   // ptera.cpp: the template with the flight (flight_model.h)
 extern const BodyKind kQuetBody;    // quet.cpp: the second flyer's own body
 

@@ -286,7 +286,11 @@ void FlightModel::fall(SpeciesController& shell) {
 
 // --- the frame step's air steering ---------------------------------------------------------------
 
-void ptera_air_steering(SpeciesController& shell, BodyState& body, engine::Animator* animator) {
+void ptera_air_steering(SpeciesController& shell) {
+  BodyState* state = frame_driven_state(shell.body());
+  if (!state) return;
+  BodyState& body = *state;
+  engine::Animator* animator = shell.game_object().get_component<engine::Animator>();
   float& roll = body.vars[static_cast<std::size_t>(Var::roll)];
   float& pitch2 = body.vars[static_cast<std::size_t>(Var::pitch2)];
   float& balance = body.vars[static_cast<std::size_t>(Var::balance)];

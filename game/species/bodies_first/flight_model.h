@@ -65,7 +65,8 @@ class FlightModel {
   engine::Ref<engine::Animator> anim_;
 };
 
-/// Ptera's air steering, a frame step between the protocol and the jaw.
-void ptera_air_steering(SpeciesController& shell, BodyState& body, engine::Animator* animator);
+/// Ptera's air steering, a frame step (an `operation`) between the protocol
+/// and the jaw: it banks and pitches the body's fields of `shell`'s body.
+void ptera_air_steering(SpeciesController& shell);
 
 }  // namespace talonfell::bodies_first

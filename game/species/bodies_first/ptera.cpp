@@ -58,11 +58,11 @@ constexpr StepRule kRules[] = {
                 Flag::Attack}},
 };
 
-constexpr FrameHook kHooks[] = {&ptera_air_steering};
+constexpr Operation kOperations[] = {&ptera_air_steering};
 
 constexpr FrameStep kFrame[] = {
     {Step::rule, 0},      {Step::parameter, 0}, {Step::parameter, 1}, {Step::parameter, 2}, {Step::parameter, 3},
-    {Step::parameter, 4}, {Step::hook, 0},      {Step::jaw},          {Step::reset},        {Step::clip_frame},
+    {Step::parameter, 4}, {Step::operation, 0},      {Step::jaw},          {Step::reset},        {Step::clip_frame},
     {Step::sound_cues},
 };
 
@@ -180,9 +180,9 @@ constexpr BodyTable kPteraTable{
     .params = kParams.items,
     .creation = {Create::bones, Create::audio_source, Create::animator},
     .frame = kFrame,
-    .hooks = kHooks,
     .rules = kRules,
     .protocol = kProtocol,
+    .operations = kOperations,
     .jaw = kJaw,
     .hold = kHold,
     .cues = kCues,
