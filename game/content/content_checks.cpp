@@ -96,6 +96,13 @@ void check_species_rig(const SpeciesController& shell, const std::string& file, 
 
   if (contract.needs_audio_source && !o.get_component<engine::AudioSource>())
     fault("AudioSource", "the body plays its cues through an audio source on this object, and there is none");
+  if (contract.needs_rigidbody) {
+    if (!o.get_component<engine::Rigidbody>())
+      fault("Rigidbody", "the body switches a rigid body on this object between kinematic and dynamic, and there is none");
+    // The ground ray looks for layer 8 only: the animal's own colliders must not be there.
+    if (o.layer() == engine::kGroundLayer && o.get_component<engine::Collider>())
+      fault("layer", "the animal's colliders are on the ground layer, where its own ground ray would meet them");
+  }
   // The clips the body plays: each field set (the loader has checked that the names exist).
   if (const engine::TypeInfo* type = shell.type_info()) {
     for (const std::string& clip : contract.clips) {

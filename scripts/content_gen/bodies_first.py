@@ -147,9 +147,10 @@ def bind_position(name, scale, hip):
     return [0, 0, 0]
 
 
-def rig(species, body):
+def rig(species, body, scale=None):
+    """The rig at the species' scale (the ground-aligned bodies give their own)."""
     word = species["word"]
-    scale = SIZES[word]["scale"]
+    scale = SIZES[word]["scale"] if scale is None else scale
     hip = 1.1 * scale
     paths = list(body["bones"]) + legs(word)
     tree = {}

@@ -11,7 +11,7 @@ fields, and its own animator controller); until then a rig is its root with
 the parts below, and its animator controller is a generic one whose idle
 state carries the tag "Normal" (the survival model and the cameras test it).
 """
-from content_gen import bodies_first
+from content_gen import bodies_first, bodies_second
 from content_gen.common import comment, compact
 
 # Where the camera anchors and the food chunk sit, by size class (units, rig space).
@@ -38,8 +38,9 @@ def children(size):
 
 def animator(species):
     a = {"type": "Animator", "controller": species["word"]}
-    if bodies_first.rig_name(species):
-        a["rig"] = bodies_first.rig_name(species)
+    rig = bodies_first.rig_name(species) or bodies_second.rig_name(species)
+    if rig:
+        a["rig"] = rig
     return a
 
 
@@ -47,6 +48,7 @@ def player_rig(species):
     word, cls = species["word"], species["controller"]
     controller = {"type": cls, "IsAI": False, "FoodChunk": "Food Chunk"}
     controller.update(bodies_first.controller_fields(species))
+    controller.update(bodies_second.controller_fields(species))
     if species["eat_controller"]:
         controller["MyEatController"] = "."
     if species["rig_links_damage_controller"]:
@@ -62,7 +64,8 @@ def player_rig(species):
             "name": species["player_template"],
             "tag": "Player",
             "components": [controller, {"type": "DamageController"}, {"type": "ScoreController"}, eat,
-                           animator(species)] + bodies_first.rig_components(species),
+                           animator(species)] + bodies_first.rig_components(species)
+                          + bodies_second.rig_components(species),
             "children": children(species["size"]),
         },
     }
@@ -71,10 +74,12 @@ def player_rig(species):
 def ai_animal(species):
     controller = {"type": species["controller"], "IsAI": True, "FoodChunk": "Food Chunk", "MeatRibs": MEAT}
     controller.update(bodies_first.controller_fields(species))
+    controller.update(bodies_second.controller_fields(species))
     root = {
         "name": species["ai_template"],
         "components": [controller, {"type": "BarSpawner", "bar_template": AI_BAR},
-                       animator(species)] + bodies_first.rig_components(species),
+                       animator(species)] + bodies_first.rig_components(species)
+                      + bodies_second.rig_components(species),
         "children": [children(species["size"])[2]],
     }
     if species["diet"] == "Herbavore":
@@ -121,6 +126,6 @@ def generate(facts, out):
         if species["word"] not in words:
             words.append(species["word"])
     for word in words:
-        if not bodies_first.makes_animator(word, facts):
+        if not bodies_first.makes_animator(word, facts) and not bodies_second.makes_animator(word, facts):
             out.add("animators/%s.json" % word, compact(generic_controller(word), 2))
     out.add("templates/%s.json" % MEAT, compact(meat(), 2))

@@ -1,0 +1,12 @@
+#pragma once
+// The bodies of the second template that exist, as their species' tables
+// name them (game/species/shell/tables/<species>.cpp: `.body = &kCarnBody`).
+// Each runs GroundAlignedBody on its species' GroundTable
+// (ground_aligned_body.h).
+#include "game/species/shell/species_body.h"
+
+namespace talonfell {
+
+extern const BodyKind kCarnBody;  // carn.cpp
+
+}  // namespace talonfell
