@@ -1,0 +1,429 @@
+// The ground-aligned body template on worked cases, with Carn's tables: the
+// cue latch, death and rise, the speed carried through a state without a
+// row, the water check, the kinematic switch, GroundAlign on flat, tilted
+// and missing ground, the key chains' order and what the body does without
+// parts of its content.
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "game/play/eat_controller.h"
+#include "tests/game/species/bodies_first/body_fixture.h"
+
+namespace talonfell::testing {
+namespace {
+
+using bodies_second::Field;
+using engine::Quaternion;
+using engine::Vector3;
+
+/// The normalized time of clip frame f.
+float at(int f) { return static_cast<float>(f) / 30.0f; }
+
+class GroundBodyTest : public BodyTest {
+ protected:
+  SpeciesController& carn(BodyOptions o = {}) { return add(Species::Carn, o); }
+  /// A physics step: the step's cues and motion.
+  void step(float dt = 0.02f) { physics(dt); }
+  /// A flat box on the ground layer, its top at `top`, tilted by `tilt` degrees about x (nose up when positive).
+  engine::GameObject& ground_box(float top, float tilt_x = 0.0f, float tilt_z = 0.0f, bool trigger = false,
+                                 int layer = engine::kGroundLayer) {
+    engine::GameObject& g = world().create_object(trigger ? "Water" : "Ground");
+    g.set_layer(layer);
+    g.transform().set_rotation(Quaternion::euler(tilt_x, 0, tilt_z));
+    g.transform().set_position(g.transform().rotation() * Vector3{0, -0.5f, 0} + Vector3{0, top, 0});
+    auto& box = g.add_component<engine::BoxCollider>();
+    box.size = {400, 1, 400};
+    box.is_trigger = trigger;
+    world().service<engine::PhysicsWorld>().sync_transforms();
+    return g;
+  }
+};
+
+// --- the cue latch ------------------------------------------------------------------------------------
+
+// A cue frame that lasts several physics steps plays once; the latch clears
+// on the row's first non-cue frame, so the next pass plays again.
+TEST_F(GroundBodyTest, AMultiStepCuePlaysOnceAndAgainOnTheNextPass) {
+  carn();
+  enter("Stand1C", at(10));
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Sniff1"});
+  EXPECT_TRUE(ground().soundplayed);
+  animate(at(2));  // frame 12
+  step();
+  EXPECT_FALSE(ground().soundplayed) << "frame 12 is no cue frame of the row";
+  animate(at(3));  // frame 15
+  step();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Sniff1"});
+}
+
+// Row 9's frame 3 plays only in the step attacks: in a plain step it stays
+// silent and neither plays nor clears the latch.
+TEST_F(GroundBodyTest, AConditionalFrameStaysSilentAndKeepsTheLatch) {
+  carn();
+  enter("Step1+", at(3));
+  ground().soundplayed = true;
+  step();
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(ground().soundplayed) << "frame 3 is a cue frame of the row: the latch stays";
+  ground().soundplayed = false;
+  step();
+  EXPECT_TRUE(sounds().empty()) << "its condition does not hold in a plain step";
+  EXPECT_FALSE(ground().soundplayed);
+  enter("Step1Attack", at(3));
+  step();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Carn3"});
+}
+
+// The death cues play once, isdead is set past frame 20, a death clip that
+// plays again is silent, and a rise clears isdead with its own cue.
+TEST_F(GroundBodyTest, DeathCuesOnceThenRise) {
+  carn();
+  enter("Die1");
+  step();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Carn3"});
+  EXPECT_EQ(source().pitch, 0.5f);
+  animate(at(10));
+  step();  // frame 10 clears the latch
+  animate(at(10));
+  step();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Medstep"});
+  EXPECT_EQ(source().pitch, 0.9f);
+  EXPECT_FALSE(ground().isdead) << "frame 20 is not above the threshold";
+  animate(at(1));
+  step();
+  EXPECT_TRUE(ground().isdead);
+  enter("Die2");
+  step();
+  EXPECT_TRUE(sounds().empty()) << "once dead, the death row no longer applies";
+  enter("Rise1");
+  step();
+  EXPECT_FALSE(ground().isdead) << "cleared before the rise row's cues";
+  animate(at(2));
+  step();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Carn4"});
+  EXPECT_EQ(source().pitch, 0.75f);
+}
+
+// In water every step clip is the splash.
+TEST_F(GroundBodyTest, StepsSplashInWater) {
+  carn();
+  enter("Strafe1+", at(13));  // before the water slows the animator
+  engine::GameObject& water = ground_box(-50.0f, 0, 0, true);
+  shell().on_trigger_stay(*water.get_component<engine::Collider>());
+  step();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Medsplash"});
+}
+
+// --- motion ---------------------------------------------------------------------------------------------
+
+// After a state with no motion row velZ keeps its value, and a turn key then
+// steers although the animal stands.
+TEST_F(GroundBodyTest, SpeedCarriesThroughAStateWithoutARowAndSteers) {
+  carn();
+  enter("Walk", 0.1f);
+  for (int i = 0; i < 10; ++i) step();
+  const float v = ground().field(Field::velZ);
+  EXPECT_NEAR(v, 10 * 0.5f * 0.02f, 1e-5f);
+  enter("Stand1B", 0.1f);
+  const Vector3 p = shell().transform().position();
+  shell().Left = true;
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_EQ(ground().field(Field::velZ), v);
+  EXPECT_EQ(shell().transform().position(), p) << "no row: no motion";
+  EXPECT_LT(ground().field(Field::ang), 0.0f) << "A steers toward -2 since velZ is not 0";
+  // A standing animal (velZ 0) does not steer: ang decays at 0.05 per step.
+  enter("Stand1A", 0.1f);
+  step();
+  EXPECT_EQ(ground().field(Field::velZ), 0.0f);
+  const float ang = ground().field(Field::ang);
+  step();
+  EXPECT_NEAR(ground().field(Field::ang), ang * 0.95f, 1e-6f);
+}
+
+// Walking forward by velZ x scale x playback speed, turning by ang about its up axis.
+TEST_F(GroundBodyTest, WalkMovesForwardAndTurnsByAng) {
+  carn();
+  enter("Walk", 0.1f);
+  ground().field(Field::velZ) = 0.2f;
+  ground().field(Field::ang) = 2.0f;
+  step();
+  // Steering first (no key: ang 2 x 0.95), then the row: velZ toward 0.3 at 0.5/s.
+  EXPECT_FLOAT_EQ(ground().field(Field::ang), 1.9f);
+  EXPECT_FLOAT_EQ(ground().field(Field::velZ), 0.21f);
+  const Vector3 p = shell().transform().position();
+  EXPECT_NEAR(p.magnitude(), 0.21f, 1e-5f);
+  EXPECT_NEAR(shell().transform().euler_angles().y, 1.9f, 1e-3f) << "a positive ang turns right";
+  EXPECT_GT(p.x, 0.0f) << "turned before it moved";
+}
+
+// In water the animator runs at 0.75 and every translation is 0.75 of its
+// land length; leaving the water restores both. Other triggers change nothing.
+TEST_F(GroundBodyTest, WaterSlowsAnimationAndMotion) {
+  carn();
+  engine::GameObject& other = world().create_object("Pond");
+  auto& pond = other.add_component<engine::BoxCollider>();
+  pond.is_trigger = true;
+  engine::GameObject& water = world().create_object("Water");
+  auto& wet = water.add_component<engine::BoxCollider>();
+  wet.is_trigger = true;
+  shell().on_trigger_stay(pond);
+  EXPECT_EQ(animator().speed, 1.0f);
+  EXPECT_FALSE(ground().onwater);
+  shell().on_trigger_stay(wet);
+  EXPECT_EQ(animator().speed, 0.75f);
+  EXPECT_TRUE(ground().onwater);
+  enter("Strafe1+", 0.1f);
+  step();
+  EXPECT_NEAR(shell().transform().position().x, -0.1f * 0.75f, 1e-6f);
+  shell().on_trigger_exit(pond);
+  EXPECT_TRUE(ground().onwater) << "leaving another trigger changes nothing";
+  shell().on_trigger_exit(wet);
+  EXPECT_EQ(animator().speed, 1.0f);
+  EXPECT_FALSE(ground().onwater);
+}
+
+// --- the late step ------------------------------------------------------------------------------------------
+
+// Kinematic in Carn's kinematic states (not its rest states: EatA rests but
+// is dynamic), velocity zeroed and rotation frozen every frame.
+TEST_F(GroundBodyTest, TheRigidBodyIsKinematicInTheKinematicStates) {
+  carn();
+  engine::Rigidbody& rg = *rigidbody();
+  struct Case {
+    const char* clip;
+    bool kinematic;
+  };
+  for (const Case& c : {Case{"Die1", true}, Case{"SleepLoop", true}, Case{"Stand2ToSleep", true},
+                        Case{"EatA", false}, Case{"Walk", false}, Case{"Rise2", true}}) {
+    enter(c.clip, 0.1f);
+    rg.set_velocity({0, -3, 1});
+    after_animation();
+    EXPECT_EQ(rg.is_kinematic, c.kinematic) << c.clip;
+    EXPECT_EQ(rg.velocity(), Vector3::zero()) << c.clip;
+    EXPECT_TRUE(rg.freeze_rotation()) << c.clip;
+  }
+}
+
+// The late step's order: roll from the unclamped angles, then balance, then
+// the clamps, then the bends on this frame's pose.
+TEST_F(GroundBodyTest, RollBalanceClampsThenBends) {
+  carn();
+  enter("Stand1A", 0.1f);
+  animate(0.0f);
+  ground().field(Field::spineYaw) = 48.0f;
+  ground().field(Field::spinePitch) = -24.0f;
+  ground().field(Field::ang) = 1.0f;
+  const Quaternion posed = bone("root/spine0")->local_rotation();
+  after_animation();
+  EXPECT_FLOAT_EQ(ground().field(Field::spineRoll), 48.0f * -24.0f / 24.0f) << "before the clamps";
+  EXPECT_FLOAT_EQ(ground().field(Field::balance), 8.0f * 0.05f);
+  EXPECT_EQ(ground().field(Field::spineYaw), 25.0f);
+  EXPECT_EQ(ground().field(Field::spinePitch), -12.0f);
+  EXPECT_TRUE(engine::approximately(bone("root/spine0")->local_rotation(), posed * Quaternion::euler(12, 0, 0), 1e-5f));
+  // The bend acts on the pose: a frame later it is not bent twice.
+  const Quaternion bent = bone("root/spine0")->local_rotation();
+  after_animation();
+  EXPECT_TRUE(engine::approximately(bone("root/spine0")->local_rotation(), bent, 1e-5f));
+}
+
+// --- GroundAlign -------------------------------------------------------------------------------------------
+
+TEST_F(GroundBodyTest, WithoutGroundTheAnimalKeepsItsHeightAndRotation) {
+  carn();
+  shell().transform().set_position({0, 3, 0});
+  shell().transform().set_rotation(Quaternion::euler(4, 30, 0));
+  const Quaternion r = shell().transform().rotation();
+  ground_box(-1.0f, 0, 0, false, 0);  // not on the ground layer
+  after_animation();
+  EXPECT_EQ(shell().transform().position(), (Vector3{0, 3, 0}));
+  EXPECT_EQ(shell().transform().rotation(), r);
+}
+
+// Water volumes are triggers: the ray passes through them to the ground.
+TEST_F(GroundBodyTest, TheGroundRayIgnoresTriggers) {
+  carn();
+  ground_box(2.0f, 0, 0, true);  // a "Water" trigger on the ground layer
+  ground_box(-1.5f);
+  shell().transform().set_position({0, 5, 0});
+  after_animation();
+  EXPECT_NEAR(shell().transform().position().y, -1.5f, 1e-4f);
+}
+
+// On a slope the height is the hit point's and the rotation turns toward the
+// ground's plane by 0.025 a frame; beyond 10 degrees of pitch or roll it also
+// slides (downhill along its own axes) and ang is pushed toward +-2.
+struct SlopeCase {
+  const char* what;
+  float pitch, roll;  // the animal's own tilt, degrees (Euler x, z)
+  bool slides;
+  friend void PrintTo(const SlopeCase& c, std::ostream* os) { *os << c.what; }
+};
+class SlopeTest : public GroundBodyTest, public ::testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(SlopeTest, SlidesOnlyBeyondTenDegrees) {
+  const SlopeCase& c = GetParam();
+  carn();
+  ground_box(0.0f, c.pitch, c.roll);
+  shell().transform().set_rotation(Quaternion::euler(c.pitch, 0, c.roll));
+  shell().transform().set_position({0, 0.5f, 0});
+  world().time().delta_time = 0.1f;
+  const Vector3 right = shell().transform().right();
+  const Vector3 forward = shell().transform().forward();
+  shell().late_update();
+  const Vector3 p = shell().transform().position();
+  if (!c.slides) {
+    EXPECT_NEAR(p.x, 0, 1e-4f);
+    EXPECT_NEAR(p.z, 0, 1e-4f);
+    EXPECT_EQ(ground().field(Field::ang), 0.0f);
+    return;
+  }
+  // px = -pitch, rz = -roll: dz = dt x (px / -5), dx = dt x (rz / 5), along
+  // its own axes (the height is the ground's, so only the horizontal shows it).
+  const float dz = 0.1f * (c.pitch / 5.0f), dx = 0.1f * (-c.roll / 5.0f);
+  const Vector3 slide = right * dx + forward * dz;
+  EXPECT_NEAR(p.x, slide.x, 2e-3f) << c.what;
+  EXPECT_NEAR(p.z, slide.z, 2e-3f) << c.what;
+  // ang := lerp(0, +-2, 0.025) by the side it slides to (a pitch alone leaves dx at about 0).
+  EXPECT_FLOAT_EQ(std::fabs(ground().field(Field::ang)), 0.05f);
+  if (c.roll != 0.0f) {
+    EXPECT_EQ(ground().field(Field::ang) > 0.0f, dx > 0.0f) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlopeTest,
+    ::testing::Values(SlopeCase{"9.9 degrees of pitch: no slide", 9.9f, 0, false},
+                      SlopeCase{"10.1 degrees of pitch: slides", 10.1f, 0, true},
+                      SlopeCase{"nose down 10.1 degrees: slides the other way", -10.1f, 0, true},
+                      SlopeCase{"9.9 degrees of roll: no slide", 0, 9.9f, false},
+                      SlopeCase{"rolled 15 degrees: slides sideways", 0, 15.0f, true},
+                      SlopeCase{"rolled -15 degrees: slides to the other side", 0, -15.0f, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The height is the hit point's (factor 1); the rotation moves 0.025 of the
+// way toward the ground's plane with the heading kept.
+TEST_F(GroundBodyTest, StandsOnTheHitPointAndTurnsTowardThePlane) {
+  carn();
+  ground_box(-2.0f, 8.0f, 0);
+  shell().transform().set_position({0, 1, 0});
+  shell().transform().set_rotation(Quaternion::euler(0, 0, 0));
+  after_animation();
+  EXPECT_NEAR(shell().transform().position().y, -2.0f, 1e-3f);
+  const Vector3 e = shell().transform().euler_angles();
+  EXPECT_NEAR(e.x, 8.0f * 0.025f, 0.02f);
+  EXPECT_NEAR(engine::mathf::delta_angle(e.y, 0), 0.0f, 1e-3f) << "the heading stays";
+}
+
+// Rolled onto its side the right direction is parallel to the normal: no
+// heading to keep, so the rotation stays instead of snapping the heading to 0.
+TEST_F(GroundBodyTest, OnItsSideTheRotationStays) {
+  carn();
+  ground_box(0.0f);
+  const Quaternion side = Quaternion::euler(0, 70, 90);
+  shell().transform().set_rotation(side);
+  shell().transform().set_position({0, 0.5f, 0});
+  world().time().delta_time = 0.0f;  // no slide distance this frame
+  ASSERT_LT(engine::cross(shell().transform().right(), Vector3::up()).magnitude(), 1e-5f);
+  after_animation();
+  EXPECT_TRUE(engine::approximately(shell().transform().rotation(), side, 1e-6f));
+}
+
+// --- key chains -------------------------------------------------------------------------------------------------
+
+// The frame asks Mouse0 and then the "Idle" chain up to its first answer; a
+// growl (E) wins over a pending eat, which waits for a later frame. Without
+// its eat link the eat key consumes the request and leaves "Idle" as it was.
+TEST_F(GroundBodyTest, CarnsFrameKeysInOrder) {
+  SpeciesController& c = carn();
+  std::vector<DinoKey> asked;
+  c.observe_key_queries([&](DinoKey k, bool) { asked.push_back(k); });
+  c.Growl = true;
+  c.Eat = true;
+  frame();
+  EXPECT_EQ(asked, (std::vector<DinoKey>{DinoKey::Mouse0, DinoKey::Alpha1, DinoKey::E}));
+  EXPECT_EQ(integer("Idle"), 1);
+  EXPECT_TRUE(c.Eat) << "the eat request waits";
+  c.MyEatController.reset();
+  animator().set_integer("Idle", 42);
+  frame();
+  EXPECT_FALSE(c.Eat) << "consumed by its query";
+  EXPECT_EQ(integer("Idle"), 42) << "no write without the eat link";
+  asked.clear();
+  frame();
+  EXPECT_EQ(asked, (std::vector<DinoKey>{DinoKey::Mouse0, DinoKey::Alpha1, DinoKey::E, DinoKey::Alpha2,
+                                         DinoKey::Alpha3, DinoKey::Alpha4, DinoKey::Alpha5, DinoKey::Alpha6,
+                                         DinoKey::Alpha7, DinoKey::Alpha8}));
+  EXPECT_EQ(integer("Idle"), 0);
+}
+
+// With the link the eat key writes 6 while drinking, else 5.
+TEST_F(GroundBodyTest, CarnsEatKeyByTheDrinkingFlag) {
+  SpeciesController& c = carn();
+  engine::GameObject& o = world().create_object("Eat");
+  auto& eat = o.add_component<EatController>();
+  c.MyEatController = engine::Ref<EatController>(eat);
+  for (bool drinking : {false, true}) {
+    eat.drinking = drinking;
+    c.Eat = true;
+    frame();
+    EXPECT_EQ(integer("Idle"), drinking ? 6 : 5);
+  }
+}
+
+// A dead Carn keeps Forward, so it still writes "State" 1; every other
+// request is cleared each frame.
+TEST_F(GroundBodyTest, ADeadCarnKeepsForward) {
+  SpeciesController& c = carn();
+  c.Die = true;
+  c.Forward = c.Run = c.Left = c.Attack = c.Sleep = true;
+  frame();
+  EXPECT_TRUE(c.Forward);
+  EXPECT_FALSE(c.Run || c.Left || c.Attack || c.Sleep);
+  step();
+  EXPECT_EQ(integer("State"), 1);
+}
+
+// The physics step asks only keys whose query clears nothing, in order.
+TEST_F(GroundBodyTest, CarnsPhysicsKeysInOrder) {
+  SpeciesController& c = carn();
+  std::vector<DinoKey> asked;
+  c.observe_key_queries([&](DinoKey k, bool) { asked.push_back(k); });
+  enter("Stand1A", 0.1f);
+  c.Forward = true;
+  step();
+  EXPECT_EQ(asked, (std::vector<DinoKey>{DinoKey::Space, DinoKey::LeftShift, DinoKey::W, DinoKey::A, DinoKey::D,
+                                         DinoKey::Mouse1}));
+  EXPECT_EQ(integer("State"), 1);
+}
+
+// --- missing content -------------------------------------------------------------------------------------------------
+
+// A missing bone is logged once and left alone; the kinematic switch and the
+// ground still run. Without a rigid body the switch is skipped and the ground kept.
+TEST_F(GroundBodyTest, MissingPartsAreLoggedOnceAndTheRestRuns) {
+  engine::ScopedLogCapture log;
+  BodyOptions o;
+  o.missing_bones = {"Carn/root/tail0"};
+  carn(o);
+  carn(o);
+  EXPECT_EQ(log.count_containing("no bone at Carn/root/tail0/tail1"), 1);
+  ground_box(-1.0f);
+  enter("Die1", 0.1f);
+  ground().field(Field::ang) = 3.0f;
+  after_animation();
+  EXPECT_TRUE(rigidbody()->is_kinematic);
+  EXPECT_NEAR(shell().transform().position().y, -1.0f, 1e-4f);
+
+  BodyOptions bare;
+  bare.rigidbody = false;
+  SpeciesController& c = carn(bare);
+  EXPECT_EQ(log.count_containing("no Rigidbody"), 1);
+  c.transform().set_position({0, 4, 0});
+  after_animation();
+  EXPECT_NEAR(c.transform().position().y, -1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace talonfell::testing
