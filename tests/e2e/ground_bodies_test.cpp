@@ -1,0 +1,209 @@
+// The ground-aligned bodies end to end on the shipped content: each played
+// from a scripted timeline walks and runs over the hills of DinoIsland on
+// the terrain's height, stands tilted to the slope under it, runs at 0.75 of
+// its speed through the lake, and lies kinematic while it sleeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "run_talonfell.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Played {
+  const char* word;
+  int slot;
+  float walk_speed;  // units per physics step
+  float run_speed;
+  const char* sleep;  // its sleeping clip
+  const char* step;   // its footstep and splash clips
+  const char* splash;
+  float capsule_bottom;  // units above the animal's origin
+  friend void PrintTo(const Played& p, std::ostream* os) { *os << p.word; }
+};
+
+const Played kPlayed[] = {
+    {"Carn", 19, 0.3f, 0.75f, "SleepLoop", "Medstep", "Medsplash", 1.16f},
+};
+
+// The timeline (frames of 1/60 s): the stick at half walks, W runs, D turns
+// it toward the lake, P sleeps once it has stopped.
+constexpr int kWalk = 60, kRun = 180, kTurn = 240, kTurnEnd = 262, kStop = 640, kSleep = 760, kEnd = 960;
+
+json timeline() {
+  return json::array({
+      {{"frame", 1}, {"controllers", {"Pad"}}},
+      {{"frame", kWalk}, {"axis", "Y"}, {"value", 0.5}},
+      {{"frame", kRun}, {"axis", "Y"}, {"value", 0}},
+      {{"frame", kRun}, {"press", "W"}},
+      {{"frame", kTurn}, {"press", "D"}},
+      {{"frame", kTurnEnd}, {"release", "D"}},
+      {{"frame", kStop}, {"release", "W"}},
+      {{"frame", kSleep}, {"tap", "P"}},
+  });
+}
+
+/// The map's terrain: heights on a grid from a corner.
+struct Terrain {
+  float x0 = 0, y0 = 0, z0 = 0, cell_x = 1, cell_z = 1;
+  int nx = 0, nz = 0;
+  std::vector<float> h;
+  float at(int x, int z) const {
+    x = std::clamp(x, 0, nx - 1);
+    z = std::clamp(z, 0, nz - 1);
+    return h[static_cast<std::size_t>(z * nx + x)];
+  }
+  bool covers(float x, float z) const {
+    return x > x0 && z > z0 && x < x0 + cell_x * static_cast<float>(nx - 1) && z < z0 + cell_z * static_cast<float>(nz - 1);
+  }
+  /// How far y is from the ground at (x, z): the nearer of the cell's two
+  /// ways of splitting into triangles.
+  float off_ground(float x, float z, float y) const {
+    const float gx = (x - x0) / cell_x, gz = (z - z0) / cell_z;
+    const int cx = static_cast<int>(std::floor(gx)), cz = static_cast<int>(std::floor(gz));
+    const float fx = gx - static_cast<float>(cx), fz = gz - static_cast<float>(cz);
+    const float h00 = at(cx, cz), h10 = at(cx + 1, cz), h01 = at(cx, cz + 1), h11 = at(cx + 1, cz + 1);
+    const float a = fx >= fz ? h00 + (h10 - h00) * fx + (h11 - h10) * fz : h00 + (h01 - h00) * fz + (h11 - h01) * fx;
+    const float b = fx + fz <= 1 ? h00 + (h10 - h00) * fx + (h01 - h00) * fz
+                                 : h11 + (h01 - h11) * (1 - fx) + (h10 - h11) * (1 - fz);
+    return std::min(std::fabs(y - y0 - a), std::fabs(y - y0 - b));
+  }
+  /// The ground's up direction over the cell under (x, z), from its slopes.
+  std::array<float, 3> normal_at(float x, float z) const {
+    const int cx = static_cast<int>(std::floor((x - x0) / cell_x)), cz = static_cast<int>(std::floor((z - z0) / cell_z));
+    const float sx = (at(cx + 1, cz) - at(cx, cz) + at(cx + 1, cz + 1) - at(cx, cz + 1)) / (2 * cell_x);
+    const float sz = (at(cx, cz + 1) - at(cx, cz) + at(cx + 1, cz + 1) - at(cx + 1, cz)) / (2 * cell_z);
+    const float n = std::sqrt(sx * sx + 1 + sz * sz);
+    return {-sx / n, 1 / n, -sz / n};
+  }
+};
+
+/// The up direction of an object rotated by Euler degrees (z, then x, then y).
+std::array<float, 3> up_of(const json& euler) {
+  const float d = 3.14159265f / 180.0f;
+  const float x = euler[0].get<float>() * d, y = euler[1].get<float>() * d, z = euler[2].get<float>() * d;
+  // (0, 1, 0) turned about z, then x, then y.
+  float ux = -std::sin(z), uy = std::cos(z), uz = 0;
+  const float uy2 = uy * std::cos(x) - uz * std::sin(x), uz2 = uy * std::sin(x) + uz * std::cos(x);
+  uy = uy2;
+  uz = uz2;
+  const float ux3 = ux * std::cos(y) + uz * std::sin(y), uz3 = -ux * std::sin(y) + uz * std::cos(y);
+  return {ux3, uy, uz3};
+}
+
+struct Frame {
+  std::string clip;
+  float x, y, z;
+};
+
+class PlayedGroundBody : public ::testing::TestWithParam<Played> {};
+
+TEST_P(PlayedGroundBody, FollowsTheHillsSlowsInWaterAndSleepsKinematic) {
+  const Played& p = GetParam();
+  e2e::ScratchDir dir(std::string("ground_played_") + p.word);
+  dir.write("prefs.json", json{{"Dino", p.slot}}.dump());
+  dir.write("input.json", timeline().dump());
+  const auto content = e2e::content_without_animals(dir, "DinoIsland");  // nothing bites the player
+  auto r = e2e::run_talonfell({"--headless", "--scene", "DinoIsland", "--frames", std::to_string(kEnd), "--seed", "3",
+                               "--content-dir", content.string(), "--data-dir", dir.path().string(), "--input",
+                               (dir / "input.json").string(), "--trace", (dir / "trace.jsonl").string(),
+                               "--trace-object", "tag:Player"},
+                              dir / "dump.json");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+
+  Terrain g;
+  const json* water = nullptr;
+  const json* player = nullptr;
+  for (const json& o : r.dump["objects"]) {
+    if (o["name"] == "Ground")
+      if (const json* t = e2e::find_fields(o, "TerrainCollider")) {
+        g.nx = (*t)["samples_x"];
+        g.nz = (*t)["samples_z"];
+        g.h = (*t)["heights"].get<std::vector<float>>();
+        g.x0 = o["position"][0];
+        g.y0 = o["position"][1];
+        g.z0 = o["position"][2];
+        g.cell_x = (*t)["size"][0].get<float>() / static_cast<float>(g.nx - 1);
+        g.cell_z = (*t)["size"][1].get<float>() / static_cast<float>(g.nz - 1);
+      }
+    if (o["name"] == "Water") water = &o;
+    if (o["tag"] == "Player" && o["active"].get<bool>()) player = &o;
+  }
+  ASSERT_GT(g.nx, 1);
+  ASSERT_NE(water, nullptr);
+  ASSERT_NE(player, nullptr);
+
+  std::vector<Frame> frames;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line);) {
+    const json t = json::parse(line);
+    const json& o = t["objects"][0];
+    const std::string state = o["animator"]["state"];
+    frames.push_back({state.substr(state.find('|') + 1), o["position"][0], o["position"][1], o["position"][2]});
+  }
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(kEnd));
+  auto at = [&](int f) { return frames[static_cast<std::size_t>(f - 1)]; };
+  auto travelled = [&](int from, int to) { return std::hypot(at(to).x - at(from).x, at(to).z - at(from).z); };
+
+  // On the terrain's height along the whole path (the ray runs down the
+  // animal's own axis, which turns toward the slope only by 0.025 a frame, so
+  // on a slope it meets the ground a little beside the animal).
+  float worst = 0;
+  for (int f = 1; f <= kEnd; ++f) {
+    ASSERT_TRUE(g.covers(at(f).x, at(f).z)) << "frame " << f << " left the map";
+    worst = std::max(worst, g.off_ground(at(f).x, at(f).z, at(f).y));
+  }
+  EXPECT_LT(worst, 0.25f) << "the most it is off the ground";
+  float top = 0;
+  for (int f = 1; f <= kEnd; ++f) top = std::max(top, at(f).y);
+  EXPECT_GT(top - at(1).y, 3.0f) << "the path climbs a hill";
+
+  // Walking and running at their speeds (half a second: 25 physics steps).
+  EXPECT_NEAR(travelled(kRun - 30, kRun), 25 * p.walk_speed, 25 * p.walk_speed * 0.1f);
+  EXPECT_NEAR(travelled(kTurn - 30, kTurn), 25 * p.run_speed, 25 * p.run_speed * 0.1f);
+
+  // Through the lake at 0.75 of that: the frames inside the water's box.
+  const float wx = (*water)["position"][0], wy = (*water)["position"][1], wz = (*water)["position"][2];
+  const json& size = (*water)["components"][0]["fields"]["size"];
+  auto wet = [&](const Frame& f) {
+    return std::fabs(f.x - wx) < size[0].get<float>() / 2 - 5 && std::fabs(f.z - wz) < size[2].get<float>() / 2 - 5 &&
+           f.y + p.capsule_bottom < wy + size[1].get<float>() / 2 - 0.2f;  // its capsule inside
+  };
+  float wet_distance = 0, dry_distance = 0;
+  int wet_frames = 0, dry_frames = 0;
+  for (int f = kTurnEnd + 60; f < kStop; ++f) {
+    const float d = travelled(f, f + 1);
+    if (wet(at(f)) && wet(at(f + 1))) wet_distance += d, ++wet_frames;
+    else if (!wet(at(f)) && !wet(at(f + 1))) dry_distance += d, ++dry_frames;
+  }
+  ASSERT_GT(wet_frames, 20) << "the path crosses the lake";
+  ASSERT_GT(dry_frames, 60);
+  EXPECT_NEAR((wet_distance / wet_frames) / (dry_distance / dry_frames), 0.75f, 0.03f);
+
+  // Asleep at the end: kinematic, still, and tilted to the ground under it.
+  EXPECT_EQ(at(kEnd).clip, p.sleep);
+  const json* rigidbody = nullptr;
+  std::map<std::string, int> plays;
+  for (const json& c : (*player)["components"]) {
+    if (c["type"] == "Rigidbody") rigidbody = &c["runtime"];
+    if (c["type"] == "AudioSource") plays = c["runtime"]["plays"].get<std::map<std::string, int>>();
+  }
+  ASSERT_NE(rigidbody, nullptr);
+  EXPECT_TRUE((*rigidbody)["kinematic"].get<bool>());
+  EXPECT_LT(travelled(kSleep, kEnd), 1e-3f);
+  const auto up = up_of((*player)["rotation"]);
+  const auto n = g.normal_at(at(kEnd).x, at(kEnd).z);
+  const float cosine = up[0] * n[0] + up[1] * n[1] + up[2] * n[2];
+  EXPECT_GT(cosine, std::cos(2.0f * 3.14159265f / 180.0f)) << "stands on the ground's plane";
+  EXPECT_LT(n[1], std::cos(1.0f * 3.14159265f / 180.0f)) << "where the ground is not flat";
+  EXPECT_GT(plays[p.step], 5);
+  EXPECT_GE(plays[p.splash], 1) << "steps splash in the lake";
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundAligned, PlayedGroundBody, ::testing::ValuesIn(kPlayed),
+                         [](const ::testing::TestParamInfo<Played>& i) { return std::string(i.param.word); });
+
+}  // namespace
