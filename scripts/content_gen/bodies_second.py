@@ -27,12 +27,14 @@ from content_gen import bodies_first
 from content_gen.common import compact
 
 # The body kinds built on the ground-aligned template whose content this module makes.
-BODIES = {"Carn"}
+BODIES = {"Carn", "Kent", "Styra"}
 
 # Per species: the rig's scale (the hip stands at 1.1 x scale), the capsule
 # (radius, length along the body), units, and the body's mass (kg).
 SIZES = {
     "Carn": {"scale": 1.6, "capsule": (0.6, 3.4), "mass": 400},
+    "Kent": {"scale": 1.3, "capsule": (0.6, 3.0), "mass": 500},
+    "Styra": {"scale": 1.5, "capsule": (0.7, 3.4), "mass": 900},
 }
 
 
@@ -41,6 +43,7 @@ CLIP_LENGTHS = [
     (r"splash$", 0.5),
     (r"^(Carn|Kent|Styra|Igua|Pachy|Arge|Troo|Bary)\d$", 1.6),
     (r"^Chew$", 0.7),
+    (r"^Slip$", 0.6),
 ]
 
 
@@ -162,7 +165,76 @@ def carn(m):
     return "Stand1A", ()
 
 
-MACHINES = {"Carn": carn}
+# The states of a herd machine's roles, per species (a role the species lacks is None).
+HERDS = {
+    "Kent": {"walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-", "attack": "Stand1ToAttackA",
+             "growl": "Stand1B", "walk_growl": "WalkGrowl", "run_growl": "RunGrowl", "run_attack": None,
+             "sleep_in": "Sitting+", "sleep_out": "Sitting-", "loops": ["AttackLoop", "SitLoop"]},
+    "Styra": {"walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-", "attack": "Stand1Attack",
+              "growl": "Stand1B", "walk_growl": "WalkGrowl", "run_growl": "RunGrowl", "run_attack": "RunAttackA",
+              "sleep_in": "Sitting+", "sleep_out": "Sitting-", "loops": ["SitLoop"]},
+}
+
+
+def herd(m):
+    """The herbivores' machine. "State": 1 walk, 3 run, -1 back, 10 strafe
+    left, -10 strafe right; "Attack" the attack of the gait; "Idle": 1 growl,
+    5 eat (then chewing and the rest), 6 sleep (sitting down first, woken by
+    moving), -1 death (from any state), and once it is not -1 the death
+    rises. Every other state the body tests plays once and returns to the
+    stand, so none of them (an unbounded ramp among them) lasts."""
+    roles = HERDS[m.word]
+    loops = {"Stand1A": 2.5, "Stand2A": 2.5, "Walk": 1.1, "Walk-": 1.1, "Run": 0.8, "Strafe1+": 1.0,
+             "Strafe1-": 1.0, "Strafe2+": 1.0, "Strafe2-": 1.0, "SleepLoop": 3.0}
+    for clip in roles["loops"]:
+        loops[clip] = 2.0
+    for clip in m.tested:
+        m.state(clip, loops.get(clip, 1.0), loop=clip in loops)
+    moving = ("State!=1", "State!=3")
+    m.go("*", "Die1", "Idle=-1")
+    m.go("Stand1A", roles["attack"], "Attack")
+    m.go("Stand1A", roles["walk_in"], "State=1")
+    m.go("Stand1A", roles["run_in"], "State=3")
+    m.go("Stand1A", roles["back_in"], "State=-1")
+    m.go("Stand1A", "Strafe1+", "State=10")
+    m.go("Stand1A", "Strafe1-", "State=-10")
+    m.go("Stand1A", roles["growl"], "Idle=1", duration=0.15)
+    m.go("Stand1A", "EatA", "Idle=5")
+    m.go("Stand1A", roles["sleep_in"], "Idle=6")
+    m.go(roles["walk_in"], "Walk", exit_time=1)
+    m.go(roles["run_in"], "Run", exit_time=1)
+    m.go(roles["back_in"], "Walk-", exit_time=1)
+    m.go("Walk", roles["walk_growl"], "Idle=1", duration=0.15)
+    m.go("Walk", "Run", "State=3", duration=0.3)
+    m.go("Walk", "Stand1A", *moving, exit_time=0.9)
+    m.go("Run", roles["run_growl"], "Idle=1", duration=0.15)
+    if roles["run_attack"]:
+        m.go("Run", roles["run_attack"], "Attack", duration=0.15)
+    m.go("Run", "Walk", "State=1", duration=0.3)
+    m.go("Run", "Stand1A", *moving, exit_time=0.9)
+    m.go("Walk-", "Stand1A", "State!=-1", exit_time=0.9)
+    m.go("Strafe1+", "Stand1A", "State!=10", exit_time=0.9)
+    m.go("Strafe1-", "Stand1A", "State!=-10", exit_time=0.9)
+    m.go("EatA", "EatB", exit_time=1)
+    m.go("EatB", "EatC", exit_time=1)
+    m.go(roles["sleep_in"], "SleepLoop", exit_time=1)
+    m.go("SleepLoop", roles["sleep_out"], "State!=0")
+    for gait, growl in (("Walk", roles["walk_growl"]), ("Run", roles["run_growl"])):
+        m.go(growl, gait, exit_time=1)
+    if roles["run_attack"]:
+        m.go(roles["run_attack"], "Run", exit_time=1)
+    m.go("Die1", "Rise1", "Idle!=-1", exit_time=1)
+    m.go("Die2", "Rise2", "Idle!=-1", exit_time=1)
+    handled = {"Stand1A", "Walk", "Run", "Walk-", "Strafe1+", "Strafe1-", "SleepLoop", "EatA", "EatB", "Die1", "Die2",
+               roles["walk_in"], roles["run_in"], roles["back_in"], roles["sleep_in"], roles["walk_growl"],
+               roles["run_growl"], roles["run_attack"]}
+    for clip in m.tested:
+        if clip not in handled:
+            m.go(clip, "Stand1A", exit_time=1)
+    return "Stand1A", ()
+
+
+MACHINES = {"Carn": carn, "Kent": herd, "Styra": herd}
 
 
 def animator_controller(species, body, bone_paths):

@@ -7,6 +7,8 @@
 
 namespace talonfell {
 
-extern const BodyKind kCarnBody;  // carn.cpp
+extern const BodyKind kCarnBody;   // carn.cpp
+extern const BodyKind kKentBody;   // kent.cpp
+extern const BodyKind kStyraBody;  // styra.cpp
 
 }  // namespace talonfell
