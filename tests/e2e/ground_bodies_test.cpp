@@ -22,18 +22,23 @@ struct Played {
   const char* step;   // its footstep and splash clips
   const char* splash;
   float capsule_bottom;  // units above the animal's origin
+  int turn_end;          // the frame D is let go: its turn toward the lake
+  int stop;              // the frame W is let go, after the lake
   friend void PrintTo(const Played& p, std::ostream* os) { *os << p.word; }
 };
 
 const Played kPlayed[] = {
-    {"Carn", 19, 0.3f, 0.75f, "SleepLoop", "Medstep", "Medsplash", 1.16f},
+    {"Carn", 19, 0.3f, 0.75f, "SleepLoop", "Medstep", "Medsplash", 1.16f, 262, 640},
+    {"Kent", 13, 0.05f, 0.25f, "SleepLoop", "Medstep", "Medsplash", 0.83f, 290, 1400},
+    // Styra's walk ramps up by 0.01 a step and down by 0.04 past 0.125: it settles about 0.11.
+    {"Styra", 12, 0.11f, 0.5f, "SleepLoop", "Medstep", "Medsplash", 0.95f, 290, 900},
 };
 
 // The timeline (frames of 1/60 s): the stick at half walks, W runs, D turns
 // it toward the lake, P sleeps once it has stopped.
-constexpr int kWalk = 60, kRun = 180, kTurn = 240, kTurnEnd = 262, kStop = 640, kSleep = 760, kEnd = 960;
+constexpr int kWalk = 60, kRun = 180, kTurn = 240;
 
-json timeline() {
+json timeline(int kTurnEnd, int kStop, int kSleep) {
   return json::array({
       {{"frame", 1}, {"controllers", {"Pad"}}},
       {{"frame", kWalk}, {"axis", "Y"}, {"value", 0.5}},
@@ -103,9 +108,10 @@ class PlayedGroundBody : public ::testing::TestWithParam<Played> {};
 
 TEST_P(PlayedGroundBody, FollowsTheHillsSlowsInWaterAndSleepsKinematic) {
   const Played& p = GetParam();
+  const int kTurnEnd = p.turn_end, kStop = p.stop, kSleep = p.stop + 120, kEnd = p.stop + 320;
   e2e::ScratchDir dir(std::string("ground_played_") + p.word);
   dir.write("prefs.json", json{{"Dino", p.slot}}.dump());
-  dir.write("input.json", timeline().dump());
+  dir.write("input.json", timeline(kTurnEnd, kStop, kSleep).dump());
   const auto content = e2e::content_without_animals(dir, "DinoIsland");  // nothing bites the player
   auto r = e2e::run_talonfell({"--headless", "--scene", "DinoIsland", "--frames", std::to_string(kEnd), "--seed", "3",
                                "--content-dir", content.string(), "--data-dir", dir.path().string(), "--input",
