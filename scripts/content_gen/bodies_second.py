@@ -27,7 +27,7 @@ from content_gen import bodies_first
 from content_gen.common import compact
 
 # The body kinds built on the ground-aligned template whose content this module makes.
-BODIES = {"Carn", "Kent", "Styra"}
+BODIES = {"Carn", "Kent", "Styra", "Igua"}
 
 # Per species: the rig's scale (the hip stands at 1.1 x scale), the capsule
 # (radius, length along the body), units, and the body's mass (kg).
@@ -35,6 +35,7 @@ SIZES = {
     "Carn": {"scale": 1.6, "capsule": (0.6, 3.4), "mass": 400},
     "Kent": {"scale": 1.3, "capsule": (0.6, 3.0), "mass": 500},
     "Styra": {"scale": 1.5, "capsule": (0.7, 3.4), "mass": 900},
+    "Igua": {"scale": 1.7, "capsule": (0.8, 4.0), "mass": 1500},
 }
 
 
@@ -173,6 +174,11 @@ HERDS = {
     "Styra": {"walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-", "attack": "Stand1Attack",
               "growl": "Stand1B", "walk_growl": "WalkGrowl", "run_growl": "RunGrowl", "run_attack": "RunAttackA",
               "sleep_in": "Sitting+", "sleep_out": "Sitting-", "loops": ["SitLoop"]},
+    # Igua's attack key rears it up ("Rise"); Die1- and Die2- are its rises.
+    "Igua": {"walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-", "attack": "Rise1",
+             "attack_param": "Rise", "growl": "Stand1B", "walk_growl": "WalkGrowl", "run_growl": "RunGrowl",
+             "run_attack": None, "sleep_in": "Sitting+", "sleep_out": "Sitting-", "loops": ["SitLoop"],
+             "rises": {"Die1": "Die1-", "Die2": "Die2-"}},
 }
 
 
@@ -192,7 +198,8 @@ def herd(m):
         m.state(clip, loops.get(clip, 1.0), loop=clip in loops)
     moving = ("State!=1", "State!=3")
     m.go("*", "Die1", "Idle=-1")
-    m.go("Stand1A", roles["attack"], "Attack")
+    attack = roles.get("attack_param", "Attack")
+    m.go("Stand1A", roles["attack"], attack)
     m.go("Stand1A", roles["walk_in"], "State=1")
     m.go("Stand1A", roles["run_in"], "State=3")
     m.go("Stand1A", roles["back_in"], "State=-1")
@@ -209,7 +216,7 @@ def herd(m):
     m.go("Walk", "Stand1A", *moving, exit_time=0.9)
     m.go("Run", roles["run_growl"], "Idle=1", duration=0.15)
     if roles["run_attack"]:
-        m.go("Run", roles["run_attack"], "Attack", duration=0.15)
+        m.go("Run", roles["run_attack"], attack, duration=0.15)
     m.go("Run", "Walk", "State=1", duration=0.3)
     m.go("Run", "Stand1A", *moving, exit_time=0.9)
     m.go("Walk-", "Stand1A", "State!=-1", exit_time=0.9)
@@ -223,8 +230,9 @@ def herd(m):
         m.go(growl, gait, exit_time=1)
     if roles["run_attack"]:
         m.go(roles["run_attack"], "Run", exit_time=1)
-    m.go("Die1", "Rise1", "Idle!=-1", exit_time=1)
-    m.go("Die2", "Rise2", "Idle!=-1", exit_time=1)
+    rises = roles.get("rises", {"Die1": "Rise1", "Die2": "Rise2"})
+    for die, rise in rises.items():
+        m.go(die, rise, "Idle!=-1", exit_time=1)
     handled = {"Stand1A", "Walk", "Run", "Walk-", "Strafe1+", "Strafe1-", "SleepLoop", "EatA", "EatB", "Die1", "Die2",
                roles["walk_in"], roles["run_in"], roles["back_in"], roles["sleep_in"], roles["walk_growl"],
                roles["run_growl"], roles["run_attack"]}
@@ -234,7 +242,7 @@ def herd(m):
     return "Stand1A", ()
 
 
-MACHINES = {"Carn": carn, "Kent": herd, "Styra": herd}
+MACHINES = {"Carn": carn, "Kent": herd, "Styra": herd, "Igua": herd}
 
 
 def animator_controller(species, body, bone_paths):

@@ -10,5 +10,6 @@ namespace talonfell {
 extern const BodyKind kCarnBody;   // carn.cpp
 extern const BodyKind kKentBody;   // kent.cpp
 extern const BodyKind kStyraBody;  // styra.cpp
+extern const BodyKind kIguaBody;   // igua.cpp
 
 }  // namespace talonfell

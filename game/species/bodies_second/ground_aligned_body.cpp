@@ -235,19 +235,20 @@ class GroundAlignedBody final : public SpeciesBody {
   bool speed_rule(const SpeedRule& r, float dt) {
     if (!bodies_first::holds(r.when, now_)) return false;
     float& v = f(Field::velZ);
-    const double d = v;
+    const double d = r.single ? static_cast<double>(v) : v;
+    const double target = r.single ? static_cast<double>(static_cast<float>(r.target)) : r.target;
     switch (r.kind) {
       case SpeedRule::Kind::toward:
-        if (d < r.target) v += r.up * dt;
-        else if (d > r.target) v -= r.down * dt;
+        if (d < target) v += r.up * dt;
+        else if (d > target) v -= r.down * dt;
         else return false;
         return true;
       case SpeedRule::Kind::up:
-        if (!(d < r.target)) return false;
+        if (!(d < target)) return false;
         v += r.up * dt;
         return true;
       case SpeedRule::Kind::down:
-        if (!(d > r.target)) return false;
+        if (!(d > target)) return false;
         v -= r.down * dt;
         return true;
       case SpeedRule::Kind::set: v = static_cast<float>(r.target); return true;

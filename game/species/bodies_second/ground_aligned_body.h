@@ -128,6 +128,7 @@ struct SpeedRule {
   float up = 0.0f, down = 0.0f;  // per second
   Condition when;
   bool otherwise = false;
+  bool single = false;  // compare in single precision (else the float widened to double)
 };
 inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr SpeedRule toward(double target, float up, float down) { return {SpeedRule::Kind::toward, target, up, down}; }
@@ -141,6 +142,11 @@ constexpr SpeedRule when(SpeedRule r, Condition c) {
 }
 constexpr SpeedRule otherwise(SpeedRule r) {
   r.otherwise = true;
+  return r;
+}
+/// Compares velZ with the target as floats, so a target like 0.05 can be met exactly.
+constexpr SpeedRule single(SpeedRule r) {
+  r.single = true;
   return r;
 }
 

@@ -25,7 +25,7 @@ constexpr SpeciesTraits kIgua = [] {
   SpeciesTraits t = kKent;
   t.species = Species::Igua;
   t.body_rules = {};  // no lookup at creation, CurrentDinoIndex left 0
-  t.body = nullptr;
+  t.body = &kIguaBody;
   return t;
 }();
 

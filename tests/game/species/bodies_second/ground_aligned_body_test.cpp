@@ -427,3 +427,131 @@ TEST_F(GroundBodyTest, MissingPartsAreLoggedOnceAndTheRestRuns) {
 
 }  // namespace
 }  // namespace talonfell::testing
+
+namespace talonfell::testing {
+namespace {
+
+using bodies_second::Field;
+
+class SpeciesVariantTest : public BodyTest {
+ protected:
+  void step(float dt = 0.02f) { physics(dt); }
+};
+
+// Kent's turning attack turns 2.75 degrees a step toward its left with no
+// key down while t < 0.8, its speed growing by 0.3 a second; from 0.8 on it
+// stands and no longer turns.
+TEST_F(SpeciesVariantTest, KentsTurningAttackTurnsWithoutKeys) {
+  add(Species::Kent);
+  enter("Stand1ToAttackA", 0.1f);
+  bodies_second::ground_state(shell().body())->field(Field::velZ) = 0.1f;
+  for (int i = 0; i < 4; ++i) step();
+  EXPECT_NEAR(engine::mathf::delta_angle(0, shell().transform().euler_angles().y), -11.0f, 1e-3f);
+  EXPECT_NEAR(ground().field(Field::velZ), 0.1f + 4 * 0.3f * 0.02f, 1e-6f);
+  const float heading = shell().transform().euler_angles().y;
+  animate(0.75f);  // t 0.85
+  step();
+  EXPECT_EQ(ground().field(Field::velZ), 0.0f);
+  EXPECT_EQ(shell().transform().euler_angles().y, heading);
+}
+
+// Styra stops at once in the first step of a transition into a stand.
+TEST_F(SpeciesVariantTest, StyraStopsAtOnceIntoAStand) {
+  add(Species::Styra);
+  enter("Run", 0.2f);
+  ground().field(Field::velZ) = 0.5f;
+  fade_to("Stand1A", 0.1f);
+  const engine::Vector3 p = shell().transform().position();
+  step();
+  EXPECT_EQ(ground().field(Field::velZ), 0.0f);
+  EXPECT_EQ(shell().transform().position(), p) << "row 1 translates nothing";
+}
+
+// Igua's risen step stops only on exactly 0.05 past t 0.8; otherwise it
+// keeps ramping toward it from either side.
+TEST_F(SpeciesVariantTest, IguasRisenStepStopsOnlyOnExactly005) {
+  add(Species::Igua);
+  struct Case {
+    float from, to;
+  };
+  for (Case c : {Case{0.05f, 0.0f}, Case{0.051f, 0.051f - 0.04f}, Case{0.0f, 0.02f}}) {
+    enter("Rise1Step+", 0.9f);
+    ground().field(Field::velZ) = c.from;
+    step();
+    EXPECT_FLOAT_EQ(ground().field(Field::velZ), c.to) << c.from;
+    enter("Stand1A");
+  }
+}
+
+// The late step's order: Carn takes its roll from the unclamped angles
+// (the template's order), Kent, Styra and Igua from the clamped ones.
+struct RollCase {
+  Species s;
+  float yaw, pitch, roll;
+  friend void PrintTo(const RollCase& c, std::ostream* os) { *os << short_name(c.s); }
+};
+class RollOrderTest : public SpeciesVariantTest, public ::testing::WithParamInterface<RollCase> {};
+
+TEST_P(RollOrderTest, RollFromTheAnglesItsOrderGives) {
+  const RollCase& c = GetParam();
+  add(c.s);
+  enter("Stand1A", 0.1f);
+  ground().field(Field::spineYaw) = 40;
+  ground().field(Field::spinePitch) = 30;
+  after_animation();
+  EXPECT_FLOAT_EQ(ground().field(Field::spineRoll), c.roll);
+  EXPECT_EQ(ground().field(Field::spineYaw), c.yaw);
+  EXPECT_EQ(ground().field(Field::spinePitch), c.pitch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Species, RollOrderTest,
+                         ::testing::Values(RollCase{Species::Carn, 25, 12, 40.0f * 30.0f / 24.0f},
+                                           RollCase{Species::Kent, 30, 15, 30.0f * 15.0f / 32.0f},
+                                           RollCase{Species::Styra, 20, 15, 20.0f * 15.0f / 16.0f},
+                                           RollCase{Species::Igua, 30, 20, 30.0f * 20.0f / 64.0f}),
+                         [](const auto& info) { return std::string(short_name(info.param.s)); });
+
+// --- each species' key order ---------------------------------------------------------------------------
+
+struct KeyOrderCase {
+  Species s;
+  std::vector<DinoKey> frame, physics;  // with no flag set: every key of each chain
+  friend void PrintTo(const KeyOrderCase& c, std::ostream* os) { *os << short_name(c.s); }
+};
+class KeyOrderTest : public SpeciesVariantTest, public ::testing::WithParamInterface<KeyOrderCase> {};
+
+TEST_P(KeyOrderTest, AsksItsKeysInItsOrder) {
+  const KeyOrderCase& c = GetParam();
+  SpeciesController& a = add(c.s);
+  std::vector<DinoKey> asked;
+  a.observe_key_queries([&](DinoKey k, bool) { asked.push_back(k); });
+  frame();
+  EXPECT_EQ(asked, c.frame);
+  asked.clear();
+  enter("Stand1A", 0.1f);
+  step();
+  EXPECT_EQ(asked, c.physics);
+}
+
+using K = DinoKey;
+const std::vector<DinoKey> kHerbIdle = {K::Mouse0, K::Alpha1, K::E,      K::Alpha2, K::Alpha3,
+                                        K::Alpha4, K::Alpha5, K::Alpha6, K::Alpha7};
+// "State" with no key: W's pairs are not asked on (their first key fails), then the steering and look keys.
+INSTANTIATE_TEST_SUITE_P(
+    Species, KeyOrderTest,
+    ::testing::Values(
+        KeyOrderCase{Species::Carn,
+                     {K::Mouse0, K::Alpha1, K::E, K::Alpha2, K::Alpha3, K::Alpha4, K::Alpha5, K::Alpha6, K::Alpha7,
+                      K::Alpha8},
+                     {K::Space, K::LeftShift, K::W, K::S, K::A, K::D, K::A, K::D, K::Mouse1}},
+        KeyOrderCase{Species::Kent, kHerbIdle,
+                     {K::Space, K::LeftShift, K::W, K::Space, K::S, K::A, K::D, K::Space, K::LeftControl, K::A, K::D,
+                      K::Mouse1}},
+        KeyOrderCase{Species::Styra, kHerbIdle,
+                     {K::Space, K::LeftShift, K::W, K::Space, K::S, K::A, K::D, K::A, K::D, K::Mouse1}},
+        KeyOrderCase{Species::Igua, kHerbIdle,
+                     {K::Space, K::LeftShift, K::W, K::Space, K::S, K::A, K::D, K::A, K::D, K::Mouse1}}),
+    [](const auto& info) { return std::string(short_name(info.param.s)); });
+
+}  // namespace
+}  // namespace talonfell::testing
