@@ -27,15 +27,19 @@ from content_gen import bodies_first
 from content_gen.common import compact
 
 # The body kinds built on the ground-aligned template whose content this module makes.
-BODIES = {"Carn", "Kent", "Styra", "Igua"}
+BODIES = {"Carn", "Kent", "Styra", "Igua", "Pachy", "Arge"}
 
 # Per species: the rig's scale (the hip stands at 1.1 x scale), the capsule
-# (radius, length along the body), units, and the body's mass (kg).
+# (radius, length along the body, and its lowest point's height above the
+# rig's origin: clear of the ground it stands on, low enough to wade in the
+# lakes), units, and the body's mass (kg).
 SIZES = {
-    "Carn": {"scale": 1.6, "capsule": (0.6, 3.4), "mass": 400},
-    "Kent": {"scale": 1.3, "capsule": (0.6, 3.0), "mass": 500},
-    "Styra": {"scale": 1.5, "capsule": (0.7, 3.4), "mass": 900},
-    "Igua": {"scale": 1.7, "capsule": (0.8, 4.0), "mass": 1500},
+    "Carn": {"scale": 1.6, "capsule": (0.6, 3.4, 0.6), "mass": 400},
+    "Kent": {"scale": 1.3, "capsule": (0.6, 3.0, 0.5), "mass": 500},
+    "Styra": {"scale": 1.5, "capsule": (0.7, 3.4, 0.6), "mass": 900},
+    "Igua": {"scale": 1.7, "capsule": (0.8, 4.0, 0.7), "mass": 1500},
+    "Pachy": {"scale": 1.0, "capsule": (0.5, 2.4, 0.4), "mass": 300},
+    "Arge": {"scale": 5.0, "capsule": (2.2, 14.0, 1.0), "mass": 60000},
 }
 
 
@@ -72,13 +76,12 @@ def rig_components(species):
     if not body:
         return []
     size = SIZES[species["word"]]
-    radius, length = size["capsule"]
-    hip = 1.1 * size["scale"]
+    radius, length, clearance = size["capsule"]
     parts = []
     if body["needs_audio_source"]:
         parts.append({"type": "AudioSource", "play_on_awake": False})
     parts.append({"type": "Rigidbody", "mass": size["mass"], "use_gravity": True, "constraints": 112})
-    parts.append({"type": "CapsuleCollider", "center": [0, round(hip, 3), 0], "radius": radius,
+    parts.append({"type": "CapsuleCollider", "center": [0, round(radius + clearance, 3), 0], "radius": radius,
                   "height": length, "direction": 2})
     return parts
 
@@ -166,83 +169,110 @@ def carn(m):
     return "Stand1A", ()
 
 
-# The states of a herd machine's roles, per species (a role the species lacks is None).
+# The herbivores' machines: what each role's state is and which values select
+# it (a role a species lacks is None). DEFAULTS holds what most share.
+DEFAULTS = {"stand": "Stand1A", "walk": "Walk", "run": "Run", "back": "Walk-", "left": "Strafe1+",
+            "right": "Strafe1-", "walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-",
+            "attack": None, "attack_when": "Attack", "growl": "Stand1B", "walk_growl": "WalkGrowl",
+            "run_growl": "RunGrowl", "run_attack": None, "eat": ["EatA", "EatB", "EatC"],
+            "sleep_in": "Sitting+", "sleep": "SleepLoop", "sleep_out": "Sitting-", "loops": [],
+            "die": ["Die1", "Die2"], "rises": {"Die1": "Rise1", "Die2": "Rise2"},
+            "values": {"walk": 1, "run": 3, "back": -1, "left": 10, "right": -10, "growl": 1, "eat": 5, "sleep": 6,
+                       "die": -1}}
 HERDS = {
-    "Kent": {"walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-", "attack": "Stand1ToAttackA",
-             "growl": "Stand1B", "walk_growl": "WalkGrowl", "run_growl": "RunGrowl", "run_attack": None,
-             "sleep_in": "Sitting+", "sleep_out": "Sitting-", "loops": ["AttackLoop", "SitLoop"]},
-    "Styra": {"walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-", "attack": "Stand1Attack",
-              "growl": "Stand1B", "walk_growl": "WalkGrowl", "run_growl": "RunGrowl", "run_attack": "RunAttackA",
-              "sleep_in": "Sitting+", "sleep_out": "Sitting-", "loops": ["SitLoop"]},
+    "Kent": {"attack": "Stand1ToAttackA", "loops": ["AttackLoop", "SitLoop"]},
+    "Styra": {"attack": "Stand1Attack", "run_attack": "RunAttackA", "loops": ["SitLoop"]},
     # Igua's attack key rears it up ("Rise"); Die1- and Die2- are its rises.
-    "Igua": {"walk_in": "Step2ToWalk", "run_in": "Step2ToRun", "back_in": "Step1ToWalk-", "attack": "Rise1",
-             "attack_param": "Rise", "growl": "Stand1B", "walk_growl": "WalkGrowl", "run_growl": "RunGrowl",
-             "run_attack": None, "sleep_in": "Sitting+", "sleep_out": "Sitting-", "loops": ["SitLoop"],
+    "Igua": {"attack": "Rise1", "attack_when": "Rise", "loops": ["SitLoop"],
              "rises": {"Die1": "Die1-", "Die2": "Die2-"}},
+    "Pachy": {"stand": "StandA", "left": "Strafe+", "right": "Strafe-", "walk_in": None, "run_in": None,
+              "back_in": None, "attack": "StandAttack", "attack_when": "Attack>0", "growl": "StandB",
+              "walk_growl": "WalkGrowl", "run_growl": "RunGrowl", "run_attack": "RunAttack",
+              "sleep_in": "StandToSleep", "sleep_out": "StandToSleep-", "die": ["Die"], "rises": {"Die": "Rise"},
+              "values": {"walk": 1, "run": 2, "back": -1, "left": 4, "right": -4, "growl": 3, "eat": 5, "sleep": 6,
+                         "die": -1}},
+    # Arge's attack key is "Idle" 4; it sits before it sleeps.
+    "Arge": {"stand": "StandA", "left": "Strafe+", "right": "Strafe-", "walk_in": None, "run_in": None,
+             "back_in": None, "attack": "StandB", "attack_when": "Idle=4", "growl": "StandB",
+             "walk_growl": "WalkGrowl", "run_growl": "RunGrowl", "sleep_in": "Sitting", "sleep": "Sleep",
+             "sleep_out": "Rising", "loops": ["SitA"], "die": ["Die"], "rises": {"Die": "Die-"},
+             "values": {"walk": 1, "run": 3, "back": -1, "left": 10, "right": -10, "growl": 1, "eat": 3, "sleep": 5,
+                        "die": -1}},
 }
 
 
 def herd(m):
-    """The herbivores' machine. "State": 1 walk, 3 run, -1 back, 10 strafe
-    left, -10 strafe right; "Attack" the attack of the gait; "Idle": 1 growl,
-    5 eat (then chewing and the rest), 6 sleep (sitting down first, woken by
-    moving), -1 death (from any state), and once it is not -1 the death
-    rises. Every other state the body tests plays once and returns to the
-    stand, so none of them (an unbounded ramp among them) lasts."""
-    roles = HERDS[m.word]
-    loops = {"Stand1A": 2.5, "Stand2A": 2.5, "Walk": 1.1, "Walk-": 1.1, "Run": 0.8, "Strafe1+": 1.0,
-             "Strafe1-": 1.0, "Strafe2+": 1.0, "Strafe2-": 1.0, "SleepLoop": 3.0}
-    for clip in roles["loops"]:
+    """The herbivores' machine. "State" selects the walk, the run, the walk
+    back and the strafes (the values per species, HERDS); the attack key its
+    attack; "Idle" the growl, eating (then chewing and the rest), sleep
+    (sitting or lying down first, woken by moving) and death (from any
+    state), and once it is no longer the death value the death rises. Every
+    other state the body tests plays once and returns to the stand, so none
+    of them (an unbounded ramp among them) lasts."""
+    r = dict(DEFAULTS, **HERDS[m.word])
+    v = r["values"]
+    stand = r["stand"]
+    loops = {stand: 2.5, "Stand2A": 2.5, r["walk"]: 1.1, r["back"]: 1.1, r["run"]: 0.8, r["left"]: 1.0,
+             r["right"]: 1.0, "Strafe2+": 1.0, "Strafe2-": 1.0, r["sleep"]: 3.0}
+    for clip in r["loops"]:
         loops[clip] = 2.0
     for clip in m.tested:
         m.state(clip, loops.get(clip, 1.0), loop=clip in loops)
-    moving = ("State!=1", "State!=3")
-    m.go("*", "Die1", "Idle=-1")
-    attack = roles.get("attack_param", "Attack")
-    m.go("Stand1A", roles["attack"], attack)
-    m.go("Stand1A", roles["walk_in"], "State=1")
-    m.go("Stand1A", roles["run_in"], "State=3")
-    m.go("Stand1A", roles["back_in"], "State=-1")
-    m.go("Stand1A", "Strafe1+", "State=10")
-    m.go("Stand1A", "Strafe1-", "State=-10")
-    m.go("Stand1A", roles["growl"], "Idle=1", duration=0.15)
-    m.go("Stand1A", "EatA", "Idle=5")
-    m.go("Stand1A", roles["sleep_in"], "Idle=6")
-    m.go(roles["walk_in"], "Walk", exit_time=1)
-    m.go(roles["run_in"], "Run", exit_time=1)
-    m.go(roles["back_in"], "Walk-", exit_time=1)
-    m.go("Walk", roles["walk_growl"], "Idle=1", duration=0.15)
-    m.go("Walk", "Run", "State=3", duration=0.3)
-    m.go("Walk", "Stand1A", *moving, exit_time=0.9)
-    m.go("Run", roles["run_growl"], "Idle=1", duration=0.15)
-    if roles["run_attack"]:
-        m.go("Run", roles["run_attack"], attack, duration=0.15)
-    m.go("Run", "Walk", "State=1", duration=0.3)
-    m.go("Run", "Stand1A", *moving, exit_time=0.9)
-    m.go("Walk-", "Stand1A", "State!=-1", exit_time=0.9)
-    m.go("Strafe1+", "Stand1A", "State!=10", exit_time=0.9)
-    m.go("Strafe1-", "Stand1A", "State!=-10", exit_time=0.9)
-    m.go("EatA", "EatB", exit_time=1)
-    m.go("EatB", "EatC", exit_time=1)
-    m.go(roles["sleep_in"], "SleepLoop", exit_time=1)
-    m.go("SleepLoop", roles["sleep_out"], "State!=0")
-    for gait, growl in (("Walk", roles["walk_growl"]), ("Run", roles["run_growl"])):
+    walk_in = r["walk_in"] or r["walk"]
+    run_in = r["run_in"] or r["run"]
+    back_in = r["back_in"] or r["back"]
+    moving = ("State!=%d" % v["walk"], "State!=%d" % v["run"])
+    for die in r["die"]:
+        m.go("*", die, "Idle=%d" % v["die"])
+        break
+    if r["attack"] and r["attack"] != r["growl"]:
+        m.go(stand, r["attack"], r["attack_when"])
+    m.go(stand, walk_in, "State=%d" % v["walk"])
+    m.go(stand, run_in, "State=%d" % v["run"])
+    m.go(stand, back_in, "State=%d" % v["back"])
+    m.go(stand, r["left"], "State=%d" % v["left"])
+    m.go(stand, r["right"], "State=%d" % v["right"])
+    m.go(stand, r["growl"], "Idle=%d" % v["growl"], duration=0.15)
+    if r["attack"] == r["growl"]:
+        m.go(stand, r["attack"], r["attack_when"], duration=0.15)
+    m.go(stand, r["eat"][0], "Idle=%d" % v["eat"])
+    m.go(stand, r["sleep_in"], "Idle=%d" % v["sleep"])
+    if walk_in != r["walk"]:
+        m.go(walk_in, r["walk"], exit_time=1)
+    if run_in != r["run"]:
+        m.go(run_in, r["run"], exit_time=1)
+    if back_in != r["back"]:
+        m.go(back_in, r["back"], exit_time=1)
+    m.go(r["walk"], r["walk_growl"], "Idle=%d" % v["growl"], duration=0.15)
+    m.go(r["walk"], r["run"], "State=%d" % v["run"], duration=0.3)
+    m.go(r["walk"], stand, *moving, exit_time=0.9)
+    m.go(r["run"], r["run_growl"], "Idle=%d" % v["growl"], duration=0.15)
+    if r["run_attack"]:
+        m.go(r["run"], r["run_attack"], r["attack_when"], duration=0.15)
+    m.go(r["run"], r["walk"], "State=%d" % v["walk"], duration=0.3)
+    m.go(r["run"], stand, *moving, exit_time=0.9)
+    m.go(r["back"], stand, "State!=%d" % v["back"], exit_time=0.9)
+    m.go(r["left"], stand, "State!=%d" % v["left"], exit_time=0.9)
+    m.go(r["right"], stand, "State!=%d" % v["right"], exit_time=0.9)
+    for a, b in zip(r["eat"], r["eat"][1:]):
+        m.go(a, b, exit_time=1)
+    m.go(r["sleep_in"], r["sleep"], exit_time=1)
+    m.go(r["sleep"], r["sleep_out"], "State!=0")
+    for gait, growl in ((r["walk"], r["walk_growl"]), (r["run"], r["run_growl"])):
         m.go(growl, gait, exit_time=1)
-    if roles["run_attack"]:
-        m.go(roles["run_attack"], "Run", exit_time=1)
-    rises = roles.get("rises", {"Die1": "Rise1", "Die2": "Rise2"})
-    for die, rise in rises.items():
-        m.go(die, rise, "Idle!=-1", exit_time=1)
-    handled = {"Stand1A", "Walk", "Run", "Walk-", "Strafe1+", "Strafe1-", "SleepLoop", "EatA", "EatB", "Die1", "Die2",
-               roles["walk_in"], roles["run_in"], roles["back_in"], roles["sleep_in"], roles["walk_growl"],
-               roles["run_growl"], roles["run_attack"]}
+    if r["run_attack"]:
+        m.go(r["run_attack"], r["run"], exit_time=1)
+    for die, rise in r["rises"].items():
+        m.go(die, rise, "Idle!=%d" % v["die"], exit_time=1)
+    handled = {stand, r["walk"], r["run"], r["back"], r["left"], r["right"], r["sleep"], walk_in, run_in, back_in,
+               r["sleep_in"], r["walk_growl"], r["run_growl"], r["run_attack"]} | set(r["eat"][:-1]) | set(r["die"])
     for clip in m.tested:
         if clip not in handled:
-            m.go(clip, "Stand1A", exit_time=1)
-    return "Stand1A", ()
+            m.go(clip, stand, exit_time=1)
+    return stand, ()
 
 
-MACHINES = {"Carn": carn, "Kent": herd, "Styra": herd, "Igua": herd}
+MACHINES = {"Carn": carn, "Kent": herd, "Styra": herd, "Igua": herd, "Pachy": herd, "Arge": herd}
 
 
 def animator_controller(species, body, bone_paths):

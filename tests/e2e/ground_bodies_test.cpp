@@ -22,17 +22,20 @@ struct Played {
   const char* step;   // its footstep and splash clips
   const char* splash;
   float capsule_bottom;  // units above the animal's origin
+  int run_from;          // the first frame of half a second at its running speed
   int turn_end;          // the frame D is let go: its turn toward the lake
   int stop;              // the frame W is let go, after the lake
   friend void PrintTo(const Played& p, std::ostream* os) { *os << p.word; }
 };
 
 const Played kPlayed[] = {
-    {"Carn", 19, 0.3f, 0.75f, "SleepLoop", "Medstep", "Medsplash", 1.16f, 262, 640},
-    {"Kent", 13, 0.05f, 0.25f, "SleepLoop", "Medstep", "Medsplash", 0.83f, 290, 1400},
+    {"Carn", 19, 0.3f, 0.75f, "SleepLoop", "Medstep", "Medsplash", 0.6f, 210, 262, 640},
+    {"Kent", 13, 0.05f, 0.25f, "SleepLoop", "Medstep", "Medsplash", 0.5f, 210, 290, 1400},
     // Styra's walk ramps up by 0.01 a step and down by 0.04 past 0.125: it settles about 0.11.
-    {"Styra", 12, 0.11f, 0.5f, "SleepLoop", "Medstep", "Medsplash", 0.95f, 290, 900},
-    {"Igua", 17, 0.065f, 0.4f, "SleepLoop", "Medstep", "Medsplash", 1.07f, 290, 1000},
+    {"Styra", 12, 0.11f, 0.5f, "SleepLoop", "Medstep", "Medsplash", 0.6f, 210, 290, 900},
+    {"Igua", 17, 0.065f, 0.4f, "SleepLoop", "Medstep", "Medsplash", 0.7f, 210, 290, 1000},
+    {"Pachy", 15, 0.4f, 1.0f, "SleepLoop", "Medstep", "Medsplash", 0.4f, 210, 262, 500},
+    {"Arge", 14, 0.075f, 0.225f, "Sleep", "Largestep", "Largesplash", 1.0f, 450, 330, 1500},
 };
 
 // The timeline (frames of 1/60 s): the stick at half walks, W runs, D turns
@@ -182,7 +185,7 @@ TEST_P(PlayedGroundBody, FollowsTheHillsSlowsInWaterAndSleepsKinematic) {
 
   // Walking and running at their speeds (half a second: 25 physics steps).
   EXPECT_NEAR(travelled(kRun - 30, kRun), 25 * p.walk_speed, 25 * p.walk_speed * 0.1f);
-  EXPECT_NEAR(travelled(kTurn - 30, kTurn), 25 * p.run_speed, 25 * p.run_speed * 0.1f);
+  EXPECT_NEAR(travelled(p.run_from, p.run_from + 30), 25 * p.run_speed, 25 * p.run_speed * 0.1f);
 
   // Through the lake at 0.75 of that: the frames inside the water's box.
   const float wx = (*water)["position"][0], wy = (*water)["position"][1], wz = (*water)["position"][2];
@@ -191,6 +194,11 @@ TEST_P(PlayedGroundBody, FollowsTheHillsSlowsInWaterAndSleepsKinematic) {
     return std::fabs(f.x - wx) < size[0].get<float>() / 2 - 5 && std::fabs(f.z - wz) < size[2].get<float>() / 2 - 5 &&
            f.y + p.capsule_bottom < wy + size[1].get<float>() / 2 - 0.2f;  // its capsule inside
   };
+  // Well clear of it, the whole capsule (the longest is 14 units) out of the box.
+  auto dry = [&](const Frame& f) {
+    return std::fabs(f.x - wx) > size[0].get<float>() / 2 + 10 || std::fabs(f.z - wz) > size[2].get<float>() / 2 + 10 ||
+           f.y + p.capsule_bottom > wy + size[1].get<float>() / 2 + 1;
+  };
   float wet_distance = 0, dry_distance = 0;
   int wet_frames = 0, dry_frames = 0;
   // Along the ground (its slopes differ in and out of the lake).
@@ -198,10 +206,10 @@ TEST_P(PlayedGroundBody, FollowsTheHillsSlowsInWaterAndSleepsKinematic) {
     return std::sqrt(std::pow(at(f + 1).x - at(f).x, 2.0f) + std::pow(at(f + 1).y - at(f).y, 2.0f) +
                      std::pow(at(f + 1).z - at(f).z, 2.0f));
   };
-  for (int f = kTurnEnd + 60; f < kStop; ++f) {
+  for (int f = p.run_from; f < kStop; ++f) {
     const float d = path(f);
     if (wet(at(f)) && wet(at(f + 1))) wet_distance += d, ++wet_frames;
-    else if (!wet(at(f)) && !wet(at(f + 1))) dry_distance += d, ++dry_frames;
+    else if (dry(at(f)) && dry(at(f + 1))) dry_distance += d, ++dry_frames;
   }
   ASSERT_GT(wet_frames, 20) << "the path crosses the lake";
   ASSERT_GT(dry_frames, 60);

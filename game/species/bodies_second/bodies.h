@@ -11,5 +11,7 @@ extern const BodyKind kCarnBody;   // carn.cpp
 extern const BodyKind kKentBody;   // kent.cpp
 extern const BodyKind kStyraBody;  // styra.cpp
 extern const BodyKind kIguaBody;   // igua.cpp
+extern const BodyKind kPachyBody;  // pachy.cpp
+extern const BodyKind kArgeBody;   // arge.cpp
 
 }  // namespace talonfell

@@ -96,6 +96,7 @@ class GroundAlignedBody final : public SpeciesBody {
   // --- each frame --------------------------------------------------------------------------------
 
   void frame(SpeciesController& shell) override {
+    if (t_.inert_when_ai && shell.IsAI) return;
     ShellKeys keys(shell);
     now_ = read_state();
     run(shell, keys, t_.frame, shell.world().time().delta_time);
@@ -103,6 +104,7 @@ class GroundAlignedBody final : public SpeciesBody {
 
   // Nothing in a step advances the animator: one read of its state serves the step.
   void physics_step(SpeciesController& shell) override {
+    if (t_.inert_when_ai && shell.IsAI) return;
     ShellKeys keys(shell);
     now_ = read_state();
     run(shell, keys, t_.physics, shell.world().time().delta_time);

@@ -233,6 +233,7 @@ struct GroundTable {
   std::span<const std::string_view> clip_fields;  // the audio clip fields, in declared order
   std::span<const ParamDecl> params;              // every parameter the body writes
   float scale = 1.0f;                             // every translation's factor
+  bool inert_when_ai = false;  // a computer-controlled animal runs only creation, water and the late step
 
   List<Create, 6> creation;
   std::span<const FrameStep> frame;    // each frame

@@ -27,8 +27,8 @@ TEST_F(StandInTest, CreationLookupsAndTheStoredSpecies) {
                {Species::Troo, false, 0}, {Species::Dime, true, 7}};
   std::vector<SpeciesController*> animals;
   for (const Case& c : cases) animals.push_back(&add_stand_in(c.s, false));
-  // Arge looks up when first enabled, the others at their first frame.
-  EXPECT_EQ(animals[1]->PlayerDamageController.get(), &damage);
+  // Every one looks up at its first frame (Arge too, as its body does).
+  EXPECT_EQ(animals[1]->PlayerDamageController.get(), nullptr);
   EXPECT_EQ(animals[0]->PlayerDamageController.get(), nullptr);
   world().run_frame(0.02f);
   for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -528,9 +528,100 @@ TEST_P(KeyOrderTest, AsksItsKeysInItsOrder) {
   frame();
   EXPECT_EQ(asked, c.frame);
   asked.clear();
-  enter("Stand1A", 0.1f);
+  enter(c.s == Species::Pachy || c.s == Species::Arge ? "StandA" : "Stand1A", 0.1f);
   step();
   EXPECT_EQ(asked, c.physics);
+}
+
+// Pachy and Arge: a growl (E) is answered first, so a pending eat waits for
+// the next frame; Arge's attack request gives "Idle" 4 and is consumed.
+struct GrowlFirstCase {
+  Species s;
+  int growl, eat;
+  friend void PrintTo(const GrowlFirstCase& c, std::ostream* os) { *os << short_name(c.s); }
+};
+class GrowlFirstTest : public SpeciesVariantTest, public ::testing::WithParamInterface<GrowlFirstCase> {};
+
+TEST_P(GrowlFirstTest, AGrowlBeforeAPendingEat) {
+  const GrowlFirstCase& c = GetParam();
+  SpeciesController& a = add(c.s);
+  a.Growl = a.Eat = true;
+  frame();
+  EXPECT_EQ(integer("Idle"), c.growl);
+  EXPECT_FALSE(a.Growl);
+  EXPECT_TRUE(a.Eat);
+  frame();
+  EXPECT_EQ(integer("Idle"), c.eat);
+  EXPECT_FALSE(a.Eat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Species, GrowlFirstTest,
+                         ::testing::Values(GrowlFirstCase{Species::Pachy, 3, 5}, GrowlFirstCase{Species::Arge, 1, 3}),
+                         [](const auto& info) { return std::string(short_name(info.param.s)); });
+
+TEST_F(SpeciesVariantTest, ArgesAttackIsIdleFour) {
+  SpeciesController& a = add(Species::Arge);
+  a.Attack = true;
+  frame();
+  EXPECT_EQ(integer("Idle"), 4);
+  EXPECT_FALSE(a.Attack);
+}
+
+// A computer-controlled Pachy or Arge asks no key and writes nothing, is
+// never killed by its bar, and does not move by itself; its late step still
+// runs, so on a slope it slides and leans.
+class InertTest : public SpeciesVariantTest, public ::testing::WithParamInterface<Species> {};
+
+TEST_P(InertTest, AComputerControlledOneIsInertButFollowsTheGround) {
+  BodyOptions o;
+  o.ai = true;
+  SpeciesController& a = add(GetParam(), o);
+  int asked = 0;
+  a.observe_key_queries([&](DinoKey, bool) { ++asked; });
+  a.Forward = a.Attack = a.Growl = true;
+  a.Die = true;
+  animator().set_integer("State", 7);
+  enter("Walk", 0.3f);
+  const engine::Vector3 p = a.transform().position();
+  frame();
+  step();
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(a.Forward && a.Attack && a.Growl) << "nothing is cleared";
+  EXPECT_EQ(integer("State"), 7) << "nothing is written";
+  EXPECT_EQ(a.transform().position(), p) << "no motion row moves it";
+
+  engine::GameObject& g = world().create_object("Ground");
+  g.set_layer(engine::kGroundLayer);
+  g.transform().set_rotation(engine::Quaternion::euler(20, 0, 0));
+  auto& box = g.add_component<engine::BoxCollider>();
+  box.size = {400, 1, 400};
+  world().service<engine::PhysicsWorld>().sync_transforms();
+  a.transform().set_rotation(engine::Quaternion::euler(20, 0, 0));
+  world().time().delta_time = 0.1f;
+  a.late_update();
+  EXPECT_GT(engine::dot(a.transform().position() - p, a.transform().forward()), 0.1f) << "it slides";
+  EXPECT_NE(ground().field(Field::ang), 0.0f);
+  a.late_update();
+  EXPECT_NE(ground().field(Field::balance), 0.0f) << "and leans, from the next frame's ang";
+}
+
+INSTANTIATE_TEST_SUITE_P(Species, InertTest, ::testing::Values(Species::Pachy, Species::Arge),
+                         [](const auto& info) { return std::string(short_name(info.param)); });
+
+// Arge's creation: at the creation before its first frame (its body's own
+// order), not when first enabled: the links are looked up first, "Dino" last.
+TEST_F(SpeciesVariantTest, ArgeLooksItsLinksUpBeforeItsFirstFrame) {
+  world().prefs().set_int("Dino", 14);
+  DamageController& damage = add_player();
+  engine::GameObject& o = world().create_object("Arge");
+  o.set_active(false);
+  auto* a = dynamic_cast<SpeciesController*>(o.add_component("ArgeController"));
+  ASSERT_NE(a, nullptr);
+  o.set_active(true);
+  EXPECT_EQ(a->PlayerDamageController.get(), nullptr) << "not when enabled";
+  world().run_frame(0.02f);
+  EXPECT_EQ(a->PlayerDamageController.get(), &damage);
+  EXPECT_EQ(a->CurrentDinoIndex, 14);
 }
 
 using K = DinoKey;
@@ -550,7 +641,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyOrderCase{Species::Styra, kHerbIdle,
                      {K::Space, K::LeftShift, K::W, K::Space, K::S, K::A, K::D, K::A, K::D, K::Mouse1}},
         KeyOrderCase{Species::Igua, kHerbIdle,
-                     {K::Space, K::LeftShift, K::W, K::Space, K::S, K::A, K::D, K::A, K::D, K::Mouse1}}),
+                     {K::Space, K::LeftShift, K::W, K::Space, K::S, K::A, K::D, K::A, K::D, K::Mouse1}},
+        KeyOrderCase{Species::Pachy,
+                     {K::Mouse0, K::Alpha1, K::Alpha2, K::Alpha3, K::E, K::Alpha4, K::Alpha5, K::Alpha6, K::Alpha7},
+                     {K::LeftShift, K::W, K::S, K::A, K::D, K::A, K::D, K::Mouse1}},
+        // No attack parameter: the attack key is "Idle" 4.
+        KeyOrderCase{Species::Arge,
+                     {K::Alpha1, K::E, K::Alpha2, K::Alpha3, K::Alpha4, K::Space, K::Alpha5, K::Alpha6},
+                     {K::LeftShift, K::W, K::S, K::A, K::D, K::A, K::D, K::Mouse1}}),
     [](const auto& info) { return std::string(short_name(info.param.s)); });
 
 }  // namespace
