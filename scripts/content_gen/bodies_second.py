@@ -27,7 +27,7 @@ from content_gen import bodies_first
 from content_gen.common import compact
 
 # The body kinds built on the ground-aligned template whose content this module makes.
-BODIES = {"Carn", "Kent", "Styra", "Igua", "Pachy", "Arge"}
+BODIES = {"Carn", "Kent", "Styra", "Igua", "Pachy", "Arge", "Troo"}
 
 # Per species: the rig's scale (the hip stands at 1.1 x scale), the capsule
 # (radius, length along the body, and its lowest point's height above the
@@ -40,6 +40,7 @@ SIZES = {
     "Igua": {"scale": 1.7, "capsule": (0.8, 4.0, 0.7), "mass": 1500},
     "Pachy": {"scale": 1.0, "capsule": (0.5, 2.4, 0.4), "mass": 300},
     "Arge": {"scale": 5.0, "capsule": (2.2, 14.0, 1.0), "mass": 60000},
+    "Troo": {"scale": 1.3, "capsule": (0.5, 2.6, 0.5), "mass": 350},
 }
 
 
@@ -272,7 +273,70 @@ def herd(m):
     return stand, ()
 
 
-MACHINES = {"Carn": carn, "Kent": herd, "Styra": herd, "Igua": herd, "Pachy": herd, "Arge": herd}
+def troo(m):
+    """Troo. "State": 1 walk, 4 run, -1 steps back, 10 strafe left, -10
+    strafe right, 2 a jump (standing or running; the loop comes down once
+    "Onground" is true); "Attack" the attack of the gait; "Idle": 2 growl,
+    5 eat, 7 sleep, -1 death (from any state). "Idle" starts at 0 and no
+    transition sets it: nothing in the content holds it at 100."""
+    loops = {"StandA": 2.5, "Walk": 1.0, "Run": 0.7, "Steps+": 1.0, "Steps-": 1.0, "Strafe+": 1.0, "Strafe-": 1.0,
+             "SleepLoop": 3.0, "JumpLoop": 0.5, "JumpLoopAttack": 0.5, "OnDinoStand": 2.0}
+    for clip in m.tested:
+        m.state(clip, loops.get(clip, 0.6 if "Jump" in clip else 1.0), loop=clip in loops)
+    m.go("*", "Die", "Idle=-1")
+    m.go("StandA", "StandJumpUp", "State=2")
+    m.go("StandA", "AttackA", "Attack")
+    m.go("StandA", "StandToWalk", "State=1")
+    m.go("StandA", "Run", "State=4", duration=0.2)
+    m.go("StandA", "Steps-", "State=-1")
+    m.go("StandA", "Strafe+", "State=10")
+    m.go("StandA", "Strafe-", "State=-10")
+    m.go("StandA", "StandC", "Idle=2", duration=0.1)
+    m.go("StandA", "EatA", "Idle=5")
+    m.go("StandA", "Sleep+", "Idle=7")
+    m.go("StandA", "StandB", exit_time=3)
+    m.go("StandToWalk", "Walk", exit_time=1)
+    m.go("Walk", "RunJumpUp", "State=2")
+    m.go("Walk", "WalkGrowl", "Idle=2", duration=0.1)
+    m.go("Walk", "RunAttackB", "Attack")
+    m.go("Walk", "Run", "State=4", duration=0.2)
+    m.go("Walk", "WalkToStand", "State!=1", "State!=4", exit_time=0.9)
+    m.go("Run", "RunJumpUp", "State=2")
+    m.go("Run", "RunAttackA", "Attack")
+    m.go("Run", "RunGrowl", "Idle=2", duration=0.1)
+    m.go("Run", "Walk", "State=1", duration=0.2)
+    m.go("Run", "RunToStand", "State!=1", "State!=4", exit_time=0.9)
+    m.go("Steps-", "StepsGrowl-", "Idle=2")
+    m.go("Steps-", "StandA", "State!=-1", exit_time=0.9)
+    m.go("Steps+", "StandA", "State=0", exit_time=0.9)
+    m.go("Strafe+", "StandA", "State!=10", exit_time=0.9)
+    m.go("Strafe-", "StandA", "State!=-10", exit_time=0.9)
+    for up in ("StandJumpUp", "RunJumpUp"):
+        m.go(up, "JumpLoop", exit_time=1)
+    m.go("JumpLoop", "JumpLoopAttack", "Attack")
+    m.go("JumpLoop", "RunJumpDown", "Onground", "State=4", exit_time=1)
+    m.go("JumpLoop", "StandJumpDown", "Onground", exit_time=1)
+    m.go("JumpLoopAttack", "JumpAttack", "Onground", exit_time=1)
+    m.go("Sleep+", "SleepLoop", exit_time=1)
+    m.go("SleepLoop", "Sleep-", "State!=0")
+    m.go("EatA", "EatB", exit_time=1)
+    m.go("EatB", "EatC", exit_time=1)
+    m.go("Die", "Rise", "Idle!=-1", exit_time=1)
+    for clip, then in [("WalkGrowl", "Walk"), ("RunGrowl", "Run"), ("RunAttackA", "Run"), ("RunAttackB", "Walk"),
+                       ("StepsGrowl-", "Steps-"), ("StepsGrowl+", "Steps+"), ("RunJumpDown", "Run"),
+                       ("WalkToStand", "StandA"), ("RunToStand", "StandA")]:
+        m.go(clip, then, exit_time=1)
+    handled = {"StandA", "StandToWalk", "Walk", "Run", "Steps-", "Steps+", "Strafe+", "Strafe-", "StandJumpUp",
+               "RunJumpUp", "JumpLoop", "JumpLoopAttack", "Sleep+", "SleepLoop", "EatA", "EatB", "Die", "WalkGrowl",
+               "RunGrowl", "RunAttackA", "RunAttackB", "StepsGrowl-", "StepsGrowl+", "RunJumpDown", "WalkToStand",
+               "RunToStand", "OnDinoStand"}
+    for clip in m.tested:
+        if clip not in handled:
+            m.go(clip, "StandA", exit_time=1)
+    return "StandA", ()
+
+
+MACHINES = {"Troo": troo, "Carn": carn, "Kent": herd, "Styra": herd, "Igua": herd, "Pachy": herd, "Arge": herd}
 
 
 def animator_controller(species, body, bone_paths):

@@ -92,10 +92,11 @@ bool asks(KeySource& keys, const KeyTest& k, const StateNow& now);
 
 /// Runs one parameter chain: the first row whose test holds writes its value
 /// (after its own writes, before clearing its flags). Whether a row held.
-/// `clear` clears a row's flags (the record's, for the controllers).
+/// `clear` clears a row's flags (the record's, for the controllers). With
+/// `write_otherwise` false the chain's default is not written (a held value).
 template <class Clear>
 bool run_chain(KeySource& keys, const Parameter& p, const StateNow& now, engine::Animator* a,
-               std::span<const ParamDecl> params, Clear&& clear) {
+               std::span<const ParamDecl> params, Clear&& clear, bool write_otherwise = true) {
   auto write_value = [&](const Value& v) {
     switch (v.kind) {
       case Value::Kind::constant: write_parameter(a, params, {p.param, v.value}); break;
@@ -119,7 +120,7 @@ bool run_chain(KeySource& keys, const Parameter& p, const StateNow& now, engine:
     return true;
   }
   if (!p.otherwise_kept_in.empty() && holds(p.otherwise_kept_in, now)) return false;
-  write_value(p.otherwise);
+  if (write_otherwise) write_value(p.otherwise);
   return false;
 }
 

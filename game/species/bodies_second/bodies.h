@@ -13,5 +13,6 @@ extern const BodyKind kStyraBody;  // styra.cpp
 extern const BodyKind kIguaBody;   // igua.cpp
 extern const BodyKind kPachyBody;  // pachy.cpp
 extern const BodyKind kArgeBody;   // arge.cpp
+extern const BodyKind kTrooBody;   // troo.cpp
 
 }  // namespace talonfell

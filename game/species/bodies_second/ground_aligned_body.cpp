@@ -80,6 +80,7 @@ class GroundAlignedBody final : public SpeciesBody {
             warn(shell, "rigid body", "no Rigidbody on the animal: it is never made kinematic, and still follows the ground");
           break;
         case Create::dino_index: shell.CurrentDinoIndex = shell.world().prefs().get_int(pref_keys::kDino, 0); break;
+        case Create::unit_scale: shell.transform().set_local_scale(Vector3::one()); break;
       }
     }
   }
@@ -148,6 +149,7 @@ class GroundAlignedBody final : public SpeciesBody {
     out["balance"] = st_.field(Field::balance);
     out["ang"] = st_.field(Field::ang);
     out["velZ"] = st_.field(Field::velZ);
+    out["velY"] = st_.field(Field::velY);
     out["animcount"] = st_.animcount;
     out["reset"] = st_.reset;
     out["soundplayed"] = st_.soundplayed;
@@ -177,6 +179,18 @@ class GroundAlignedBody final : public SpeciesBody {
 
   StateNow read_state() { return reader_.read(anim_.get()); }
 
+  /// The integer parameter `param` (an index of the table's) as the animator holds it; 0 without one.
+  int reads(int param) {
+    engine::Animator* a = anim_.get();
+    if (!a || param < 0 || static_cast<std::size_t>(param) >= t_.params.size()) return 0;
+    return a->get_integer(t_.params[static_cast<std::size_t>(param)].name);
+  }
+  int state_param() const {
+    for (std::size_t i = 0; i < t_.params.size(); ++i)
+      if (t_.params[i].name == "State") return static_cast<int>(i);
+    return -1;
+  }
+
   void run(SpeciesController& shell, KeySource& keys, std::span<const FrameStep> steps, float dt) {
     for (const FrameStep& s : steps) {
       switch (s.step) {
@@ -186,10 +200,14 @@ class GroundAlignedBody final : public SpeciesBody {
         case Step::die_clear:
           if (shell.Die) bodies_first::clear_flags(shell, t_.death_cleared);
           break;
-        case Step::parameter:
-          bodies_first::run_chain(keys, t_.chains[s.index], now_, anim_.get(), t_.params,
-                                  [&](Flags fl) { bodies_first::clear_flags(shell, fl); });
+        case Step::parameter: {
+          const Parameter& chain = t_.chains[s.index];
+          // A held value (Troo's "Idle" 100) is not replaced by the chain's default.
+          const bool held = t_.hold >= 0 && chain.param == t_.hold && reads(t_.hold) == t_.hold_value;
+          bodies_first::run_chain(keys, chain, now_, anim_.get(), t_.params,
+                                  [&](Flags fl) { bodies_first::clear_flags(shell, fl); }, !held);
           break;
+        }
         case Step::steer: steer(keys); break;
         case Step::look: look(keys); break;
         case Step::reset: st_.reset = bodies_first::holds(t_.rest, now_); break;
@@ -236,7 +254,8 @@ class GroundAlignedBody final : public SpeciesBody {
   /// Runs one speed rule; whether it applied.
   bool speed_rule(const SpeedRule& r, float dt) {
     if (!bodies_first::holds(r.when, now_)) return false;
-    float& v = f(Field::velZ);
+    if (r.tests_state && reads(state_param_) != r.state) return false;
+    float& v = f(r.field);
     const double d = r.single ? static_cast<double>(v) : v;
     const double target = r.single ? static_cast<double>(static_cast<float>(r.target)) : r.target;
     switch (r.kind) {
@@ -246,15 +265,16 @@ class GroundAlignedBody final : public SpeciesBody {
         else return false;
         return true;
       case SpeedRule::Kind::up:
-        if (!(d < target)) return false;
+        if (!(d < target || (r.inclusive && d == target))) return false;
         v += r.up * dt;
         return true;
       case SpeedRule::Kind::down:
-        if (!(d > target)) return false;
+        if (!(d > target || (r.inclusive && d == target))) return false;
         v -= r.down * dt;
         return true;
       case SpeedRule::Kind::set: v = static_cast<float>(r.target); return true;
       case SpeedRule::Kind::add: v += r.up * dt; return true;
+      case SpeedRule::Kind::lerp: v = mathf::lerp(v, static_cast<float>(r.target), r.up); return true;
     }
     return false;
   }
@@ -268,7 +288,7 @@ class GroundAlignedBody final : public SpeciesBody {
         if (r.otherwise && applied) continue;
         applied = speed_rule(r, dt);
       }
-      translate(shell, row.translate);
+      if (bodies_first::holds(row.translate_when, now_)) translate(shell, row.translate);
       return;
     }
   }
@@ -276,6 +296,7 @@ class GroundAlignedBody final : public SpeciesBody {
   void turn(SpeciesController& shell, const Turn& t) {
     if (t.by == Turn::By::none || !bodies_first::holds(t.when, now_)) return;
     if (any_set(t.unless) && bodies_first::holds(t.unless, now_)) return;
+    if (any_set(t.unless_also) && bodies_first::holds(t.unless_also, now_)) return;
     const float degrees = t.by == Turn::By::fixed ? t.degrees : f(Field::ang);
     engine::Transform& tr = shell.transform();
     tr.set_rotation(tr.rotation() * Quaternion::angle_axis(degrees, {0.0f, static_cast<float>(t.sign), 0.0f}));
@@ -348,6 +369,7 @@ class GroundAlignedBody final : public SpeciesBody {
 
   void ground(SpeciesController& shell, float dt) {
     const GroundAlign& g = t_.ground;
+    if (g.hold >= 0 && reads(g.hold) == g.hold_value) return;
     engine::Transform& tr = shell.transform();
     const Vector3 up = tr.up();
     engine::RaycastHit hit;
@@ -357,13 +379,24 @@ class GroundAlignedBody final : public SpeciesBody {
                                                               engine::QueryTriggers::ignore))
       return;
     Vector3 p = tr.position();
-    p.y = mathf::lerp(p.y, hit.point.y, g.height_rate);
-    tr.set_position(p);
-    // Rolled onto its side (right parallel to the normal) there is no heading
-    // to keep: the rotation stays rather than snapping the heading to 0.
-    const Vector3 forward = engine::cross(tr.right(), hit.normal);
-    if (forward.sqr_magnitude() > 1e-12f)
-      tr.set_rotation(engine::lerp(tr.rotation(), Quaternion::look_rotation(forward, hit.normal), g.rotation_rate));
+    if (!bodies_first::holds(g.keeps_height, now_)) {
+      p.y = mathf::lerp(p.y, hit.point.y, g.height_rate);
+      tr.set_position(p);
+    }
+    bool on_ground = true;
+    if (g.onground >= 0) {
+      on_ground = mathf::round_half_even(10.0f * p.y - 10.0f * hit.point.y) <= 0.0f;
+      bodies_first::write_parameter(anim_.get(), t_.params, {static_cast<std::uint8_t>(g.onground), on_ground ? 1 : 0});
+    }
+    if (on_ground) {
+      // Rolled onto its side (right parallel to the normal) there is no
+      // heading to keep: the rotation stays rather than snapping the heading to 0.
+      const Vector3 forward = engine::cross(tr.right(), hit.normal);
+      if (forward.sqr_magnitude() > 1e-12f)
+        tr.set_rotation(engine::lerp(tr.rotation(), Quaternion::look_rotation(forward, hit.normal), g.rotation_rate));
+    } else {
+      tr.set_rotation(engine::lerp(tr.rotation(), Quaternion::euler(0, tr.euler_angles().y, 0), g.rotation_rate));
+    }
     const Vector3 e = tr.euler_angles();
     const double px = mathf::delta_angle(e.x, 0.0f), rz = mathf::delta_angle(e.z, 0.0f);
     if (px > g.slope || px < -g.slope || rz > g.slope || rz < -g.slope) {
@@ -386,6 +419,7 @@ class GroundAlignedBody final : public SpeciesBody {
   engine::Ref<engine::Rigidbody> rg_;
   bodies_first::StateReader reader_;
   LookSource* look_ = nullptr;
+  int state_param_ = state_param();
 };
 
 }  // namespace

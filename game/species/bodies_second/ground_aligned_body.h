@@ -65,8 +65,8 @@ inline constexpr std::uint8_t kStepClip = 0xFE;
 inline constexpr std::uint8_t kFallClip = 0xFD;
 
 /// The body's float fields the steps work on.
-enum class Field : std::uint8_t { spineYaw, spinePitch, spineRoll, balance, ang, velZ };
-inline constexpr std::size_t kFieldCount = 6;
+enum class Field : std::uint8_t { spineYaw, spinePitch, spineRoll, balance, ang, velZ, velY };
+inline constexpr std::size_t kFieldCount = 7;
 
 /// Where the look angles come from while the look key answers (real mouse
 /// axes for other drivers; the controllers never answer it).
@@ -97,7 +97,7 @@ struct Look {
 
 /// A turn of a motion row: by `ang` (or a fixed angle) about the up axis
 /// (sign +1) or the down axis (sign -1), composed on the right of the
-/// rotation, while `when` holds and `unless` does not.
+/// rotation, while `when` holds and neither `unless` condition does.
 struct Turn {
   enum class By : std::uint8_t { none, ang, fixed };
   By by = By::none;
@@ -105,30 +105,37 @@ struct Turn {
   float degrees = 0.0f;  // fixed: per physics step
   Condition when;
   Condition unless;  // an empty condition never stops the turn
+  Condition unless_also;
 };
-constexpr Turn turn_ang(std::int8_t sign = 1, Condition when = {}, Condition unless = {}) {
-  return {Turn::By::ang, sign, 0.0f, when, unless};
+constexpr Turn turn_ang(std::int8_t sign = 1, Condition when = {}, Condition unless = {}, Condition unless_also = {}) {
+  return {Turn::By::ang, sign, 0.0f, when, unless, unless_also};
 }
 constexpr Turn turn_fixed(float degrees, std::int8_t sign, Condition when = {}) {
-  return {Turn::By::fixed, sign, degrees, when, {}};
+  return {Turn::By::fixed, sign, degrees, when, {}, {}};
 }
 
-/// A speed rule on velZ, in row order, each on the value the rules before it left.
+/// A speed rule on velZ (or `field`), in row order, each on the value the rules before it left.
 ///   toward: below target += up x dt, above target -= down x dt
 ///   up:     below target += up x dt
 ///   down:   above target -= down x dt
 ///   set:    := target
 ///   add:    += up x dt (signed)
-/// A rule applies when `when` holds and (ramps) the comparison holds; an
-/// `otherwise` rule runs only when the rule before it did not apply.
+///   lerp:   := lerp(value, target, up)
+/// A rule applies when `when` holds, the "State" parameter reads `state`
+/// (when `tests_state`), and (ramps) the comparison holds; an `otherwise`
+/// rule runs only when the rule before it did not apply.
 struct SpeedRule {
-  enum class Kind : std::uint8_t { toward, up, down, set, add };
+  enum class Kind : std::uint8_t { toward, up, down, set, add, lerp };
   Kind kind = Kind::set;
   double target = 0.0;
-  float up = 0.0f, down = 0.0f;  // per second
+  float up = 0.0f, down = 0.0f;  // per second (lerp: the factor)
   Condition when;
   bool otherwise = false;
-  bool single = false;  // compare in single precision (else the float widened to double)
+  bool single = false;     // compare in single precision (else the float widened to double)
+  bool inclusive = false;  // up: while at most the target; down: while at least it
+  bool tests_state = false;
+  int state = 0;
+  Field field = Field::velZ;
 };
 inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr SpeedRule toward(double target, float up, float down) { return {SpeedRule::Kind::toward, target, up, down}; }
@@ -144,6 +151,21 @@ constexpr SpeedRule otherwise(SpeedRule r) {
   r.otherwise = true;
   return r;
 }
+constexpr SpeedRule lerp_to(double target, float factor) { return {SpeedRule::Kind::lerp, target, factor, 0.0f}; }
+/// Only while the "State" parameter reads `value` (Troo's jumps follow the value it wrote).
+constexpr SpeedRule if_state(SpeedRule r, int value) {
+  r.tests_state = true;
+  r.state = value;
+  return r;
+}
+constexpr SpeedRule inclusive(SpeedRule r) {
+  r.inclusive = true;
+  return r;
+}
+constexpr SpeedRule on(Field f, SpeedRule r) {
+  r.field = f;
+  return r;
+}
 /// Compares velZ with the target as floats, so a target like 0.05 can be met exactly.
 constexpr SpeedRule single(SpeedRule r) {
   r.single = true;
@@ -155,8 +177,9 @@ enum class Translate : std::uint8_t { none, forward, left, right };
 struct MotionRow {
   StateTest states;
   Turn turn;
-  List<SpeedRule, 6> speed;
+  List<SpeedRule, 8> speed;
   Translate translate = Translate::none;
+  Condition translate_when;  // the translation only while it holds
 };
 
 // --- the late step --------------------------------------------------------------------
@@ -181,6 +204,12 @@ struct Clamp {
 /// toward the ground's plane at `rotation_rate`; beyond `slope` degrees of
 /// pitch or roll it slides by dt x (px / -slide, 0, rz / slide) and pushes
 /// `ang` toward +-ang_push at ang_rate.
+/// Troo's variant: the height is left alone in `keeps_height` states; the
+/// parameter `onground` (an index of the table's parameters, -1: none) is
+/// true while the body stands at most 0.05 above the hit (10 x the height
+/// difference rounded half to even is at most 0); above it the target is
+/// upright with the current yaw; the whole step is skipped while the
+/// parameter `hold` reads `hold_value`.
 struct GroundAlign {
   int mask = 1 << 8;
   float height_rate = 1.0f;
@@ -188,6 +217,10 @@ struct GroundAlign {
   double slope = 10.0;
   float slide = 5.0f;
   float ang_push = 2.0f, ang_rate = 0.025f;
+  StateTest keeps_height;
+  int onground = -1;
+  int hold = -1;
+  int hold_value = 100;
 };
 
 // --- steps ------------------------------------------------------------------------------
@@ -197,6 +230,7 @@ enum class Create : std::uint8_t {
   bones,        // every bone at its path, in the table's order
   components,   // audio source, animator, rigid body
   dino_index,   // CurrentDinoIndex := the preference "Dino"
+  unit_scale,   // the object's local scale := (1, 1, 1)
 };
 
 enum class Step : std::uint8_t {
@@ -240,6 +274,8 @@ struct GroundTable {
   std::span<const FrameStep> physics;  // each physics step
   std::span<const FrameStep> late;     // each frame after animation
   std::span<const Parameter> chains;
+  int hold = -1;         // a parameter (index) whose chain keeps `hold_value` instead of its default
+  int hold_value = 100;
   Flags death_cleared;
 
   Steering steering;

@@ -653,3 +653,83 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace talonfell::testing
+
+namespace talonfell::testing {
+namespace {
+
+using bodies_second::Field;
+using engine::Quaternion;
+using engine::Vector3;
+
+class TrooTest : public BodyTest {
+ protected:
+  SpeciesController& troo() { return add(Species::Troo); }
+  void flat_ground() {
+    engine::GameObject& g = world().create_object("Ground");
+    g.set_layer(engine::kGroundLayer);
+    g.transform().set_position({0, -0.5f, 0});
+    auto& box = g.add_component<engine::BoxCollider>();
+    box.size = {400, 1, 400};
+    world().service<engine::PhysicsWorld>().sync_transforms();
+  }
+};
+
+// The jump key writes "State" 2 and the body clears Jump, so the next frame
+// writes what the keys then give; Space outranks W.
+TEST_F(TrooTest, AJumpIsStateTwoForOneFrame) {
+  SpeciesController& t = troo();
+  t.Jump = t.Forward = true;
+  frame();
+  EXPECT_EQ(integer("State"), 2);
+  EXPECT_FALSE(t.Jump);
+  frame();
+  EXPECT_EQ(integer("State"), 1);
+}
+
+// "Idle" 100 is held: the physics step writes no default over it and the
+// late step skips its ground: no ray, no "Onground", no height, rotation or slide.
+TEST_F(TrooTest, IdleHundredHoldsAndSkipsTheGround) {
+  troo();
+  flat_ground();
+  enter("StandA", 0.1f);
+  animator().set_integer("Idle", 100);
+  animator().set_bool("Onground", false);
+  shell().transform().set_position({0, 3, 0});
+  physics();
+  EXPECT_EQ(integer("Idle"), 100);
+  after_animation();
+  EXPECT_EQ(shell().transform().position(), (Vector3{0, 3, 0}));
+  EXPECT_FALSE(boolean("Onground"));
+  // A growl replaces the hold; then the ground eases the height by 0.1.
+  shell().Growl = true;
+  physics();
+  EXPECT_EQ(integer("Idle"), 2);
+  after_animation();
+  EXPECT_NEAR(shell().transform().position().y, 2.7f, 1e-5f);
+}
+
+// "Onground": at most 0.05 above the hit (10 x the difference, rounded half
+// to even, is 0) is on the ground; above it the body turns upright.
+TEST_F(TrooTest, OngroundAtExactlyFiveHundredths) {
+  troo();
+  flat_ground();
+  enter("JumpLoop", 0.1f);  // in the air its height is left alone
+  struct Case {
+    float y;
+    bool on;
+  };
+  for (Case c : {Case{0.05f, true}, Case{0.06f, false}, Case{0.0f, true}}) {
+    shell().transform().set_position({0, c.y, 0});
+    shell().transform().set_rotation(Quaternion::euler(c.on ? 0 : 6, 30, 0));
+    after_animation();
+    EXPECT_EQ(boolean("Onground"), c.on) << c.y;
+    EXPECT_EQ(shell().transform().position().y, c.y) << "airborne: the height stays";
+    if (!c.on) {
+      EXPECT_NEAR(shell().transform().euler_angles().x, 6.0f * 0.9f, 0.05f) << "toward upright at 0.1";
+      EXPECT_NEAR(shell().transform().euler_angles().y, 30.0f, 0.05f) << "with its yaw";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talonfell::testing
