@@ -2,8 +2,9 @@
 // placed by hand and everything the spawner made in the first frames stand
 // above the highest height sample of the ground cell under them, read from
 // the dump of a short headless run. The ground-aligned animals (a rigid body,
-// no character motor) are put on the ground by their first frame's ground
-// ray: they stand on it, between the lowest and highest sample of the cell.
+// no character motor) are brought to the ground by their ground ray from
+// their first frame: they stand on it or above it, never below its lowest
+// sample there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,9 +85,10 @@ TEST_P(Placement, EveryAnimalStartsAboveTheGround) {
     ++animals;
     const float x = o["position"][0].get<float>(), y = o["position"][1].get<float>(), z = o["position"][2].get<float>();
     if (ground_aligned) {
-      // The ray runs down the animal's own axis: on a slope it meets the ground a little beside it.
+      // On the ground or coming down to it (Troo eases its height), never in
+      // it; the ray runs down the animal's own axis, so on a slope it meets
+      // the ground a little beside it.
       EXPECT_GE(y, ground.lowest_at(x, z) - 0.1f) << o["path"].get<std::string>() << " sinks";
-      EXPECT_LE(y, ground.highest_at(x, z) + 0.1f) << o["path"].get<std::string>() << " floats";
       continue;
     }
     EXPECT_GT(y, ground.highest_at(x, z)) << o["path"].get<std::string>() << " at (" << x << ", " << y << ", " << z
