@@ -27,7 +27,7 @@ from content_gen import bodies_first
 from content_gen.common import compact
 
 # The body kinds built on the ground-aligned template whose content this module makes.
-BODIES = {"Carn", "Kent", "Styra", "Igua", "Pachy", "Arge", "Troo"}
+BODIES = {"Carn", "Kent", "Styra", "Igua", "Pachy", "Arge", "Troo", "Bary"}
 
 # Per species: the rig's scale (the hip stands at 1.1 x scale), the capsule
 # (radius, length along the body, and its lowest point's height above the
@@ -41,6 +41,8 @@ SIZES = {
     "Pachy": {"scale": 1.0, "capsule": (0.5, 2.4, 0.4), "mass": 300},
     "Arge": {"scale": 5.0, "capsule": (2.2, 14.0, 1.0), "mass": 60000},
     "Troo": {"scale": 1.3, "capsule": (0.5, 2.6, 0.5), "mass": 350},
+    # Bary has no ground ray: its dynamic body rests on the ground by gravity.
+    "Bary": {"scale": 2.0, "capsule": (0.8, 5.0, 0.0), "mass": 3000},
 }
 
 
@@ -90,6 +92,21 @@ def rig_components(species):
 def controller_fields(species):
     body = body_of(species)
     return {clip: clip for clip in body["clips"]} if body else {}
+
+
+# Bary and Arge are not made by the spawner: each map places some by hand,
+# around the player's start (offsets in units).
+PLACED = [("BaryAI", "Bary", [40, 30]), ("BaryAI", "Bary 2", [-45, 35]), ("ArgeAI", "Arge", [60, -40])]
+
+
+def placed(start, clear_height_around):
+    """The hand-placed animals of a map: [{template, name, position}], above the ground."""
+    sx, sz = start
+    out = []
+    for template, name, (dx, dz) in PLACED:
+        x, z = sx + dx, sz + dz
+        out.append({"template": template, "name": name, "position": [x, clear_height_around(x, z), z]})
+    return out
 
 
 def makes_animator(word, facts):
@@ -336,7 +353,46 @@ def troo(m):
     return "StandA", ()
 
 
-MACHINES = {"Troo": troo, "Carn": carn, "Kent": herd, "Styra": herd, "Igua": herd, "Pachy": herd, "Arge": herd}
+def bary(m):
+    """Bary, computer-controlled only. "Move": 1 walk, 2 run, -1 step back,
+    10 and -10 the sideways steps; "Attack" the attack of the gait; "Idle" 1
+    its growl, -1 death (a state its body does not test, from any state).
+    Its idle "Bary|Idle" (tagged "Normal") and "Bary|Attack" are the states
+    the stand-in of the 22nd species' Bary (BaryController2, the same word)
+    drives, so one controller serves both."""
+    m.normal.add("Idle")
+    for clip in m.tested + ["Idle", "Attack", "Die"]:
+        m.state(clip, 1.0 if clip != "Idle" else 2.5, loop=clip in ("Idle", "Walk", "Run", "Step1+", "Step1-",
+                                                                    "Step2+", "Step2-"))
+    m.go("*", "Die", "Idle=-1")
+    m.go("Idle", "Walk", "Move=1")
+    m.go("Idle", "Run", "Move=2", duration=0.2)
+    m.go("Idle", "Step1-", "Move=-1")
+    m.go("Idle", "Step1+", "Move=10")
+    m.go("Idle", "Step2+", "Move=-10")
+    m.go("Idle", "IdleAtk1", "Attack")
+    m.go("Attack", "Idle", exit_time=1)
+    m.go("Idle", "Idle1B", "Idle=1", duration=0.1)
+    m.go("Walk", "WalkAtk1", "Attack")
+    m.go("Walk", "WalkGrowl", "Idle=1")
+    m.go("Walk", "Run", "Move=2", duration=0.2)
+    m.go("Walk", "Idle", "Move!=1", "Move!=2", exit_time=0.9)
+    m.go("Run", "WalkAtk2", "Attack")
+    m.go("Run", "RunGrowl", "Idle=1")
+    m.go("Run", "Walk", "Move=1", duration=0.2)
+    m.go("Run", "Idle", "Move!=1", "Move!=2", exit_time=0.9)
+    for step, value in (("Step1-", -1), ("Step1+", 10), ("Step2+", -10)):
+        m.go(step, "Idle", "Move!=%d" % value, exit_time=0.9)
+    m.go("Step2-", "Idle", exit_time=1)
+    m.go("Step1-", "StepAtk1", "Attack")
+    for clip, back in (("WalkAtk1", "Walk"), ("WalkAtk2", "Run"), ("WalkGrowl", "Walk"), ("RunGrowl", "Run"),
+                       ("StepAtk1", "Idle"), ("StepAtk2", "Idle"), ("IdleAtk1", "Idle"),
+                       ("IdleAtk2", "Idle"), ("Idle1B", "Idle")):
+        m.go(clip, back, exit_time=1)
+    return "Idle", ("Idle", "Attack", "Die")
+
+
+MACHINES = {"Bary": bary, "Troo": troo, "Carn": carn, "Kent": herd, "Styra": herd, "Igua": herd, "Pachy": herd, "Arge": herd}
 
 
 def animator_controller(species, body, bone_paths):

@@ -14,5 +14,6 @@ extern const BodyKind kIguaBody;   // igua.cpp
 extern const BodyKind kPachyBody;  // pachy.cpp
 extern const BodyKind kArgeBody;   // arge.cpp
 extern const BodyKind kTrooBody;   // troo.cpp
+extern const BodyKind kBaryBody;   // bary.cpp
 
 }  // namespace talonfell

@@ -224,6 +224,14 @@ class GroundAlignedBody final : public SpeciesBody {
         case Step::bends: bend(); break;
         case Step::rigid_body: rigid_body(); break;
         case Step::ground: ground(shell, dt); break;
+        case Step::flag_moves: flag_moves(shell, keys); break;
+        case Step::forward_in:
+          if (bodies_first::holds(t_.moving, now_)) {
+            engine::log::info("Animation Found!!");
+            translate(shell, Translate::forward);
+          }
+          break;
+        case Step::timed_cues: timed_cues(); break;
       }
     }
   }
@@ -336,6 +344,47 @@ class GroundAlignedBody final : public SpeciesBody {
     if (!source || clip >= clips_.size()) return;
     if (!cue.keeps_pitch) source->pitch = pitch;
     source->play_one_shot(clips_[clip], volume);
+  }
+
+  // --- the computer-only body's own steps --------------------------------------------------------
+
+  void yaw(SpeciesController& shell, float degrees) {
+    engine::Transform& tr = shell.transform();
+    tr.set_rotation(tr.rotation() * Quaternion::angle_axis(degrees, {0.0f, 1.0f, 0.0f}));
+  }
+
+  void flag_moves(SpeciesController& shell, KeySource& keys) {
+    for (const FlagMove& row : t_.flag_moves) {
+      bool holds = false;
+      switch (row.when) {
+        case FlagMove::When::run: holds = shell.Run; break;
+        case FlagMove::When::forward: holds = shell.Forward; break;
+        case FlagMove::When::key_s: holds = keys.key(DinoKey::S); break;
+        case FlagMove::When::left: holds = shell.Left; break;
+        case FlagMove::When::right: holds = shell.Right; break;
+        case FlagMove::When::always: holds = true; break;
+      }
+      if (!holds) continue;
+      bodies_first::write_parameter(anim_.get(), t_.params, {static_cast<std::uint8_t>(t_.move), row.move});
+      if (!row.keeps_vel) f(Field::velZ) = row.vel;
+      // Right first, then Left: with both set the two turns cancel.
+      for (const auto& [on, turn] : {std::pair{shell.Right, row.right}, std::pair{shell.Left, row.left}}) {
+        if (!on || !turn.turns) continue;
+        if (turn.sets) f(Field::ang) = turn.ang;
+        yaw(shell, f(Field::ang));
+      }
+      translate(shell, row.side);
+      return;
+    }
+  }
+
+  void timed_cues() {
+    engine::AudioSource* source = source_.get();
+    for (const TimedCue& c : t_.timed) {
+      if ((c.states.current & now_.current) == 0 || !bodies_first::holds(c.window, now_.nt)) continue;
+      if (!source || source->is_playing() || c.clip >= clips_.size()) continue;
+      source->play_one_shot(clips_[c.clip], c.volume);
+    }
   }
 
   // --- the late step -----------------------------------------------------------------------------

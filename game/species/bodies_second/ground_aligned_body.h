@@ -223,6 +223,36 @@ struct GroundAlign {
   int hold_value = 100;
 };
 
+// --- the computer-only body's own steps (Bary) -----------------------------------------------
+
+/// A row of the physics step that maps the record's movement flags to
+/// "Move" (the first row whose test holds): velZ := vel (unless kept); then,
+/// with Right set, a turn by `right` (ang := right.ang first when it sets
+/// it), then with Left set one by `left`; then the sideways step.
+struct FlagTurn {
+  bool turns = false;
+  bool sets = false;  // ang := ang, else the current ang
+  float ang = 0.0f;
+};
+struct FlagMove {
+  enum class When : std::uint8_t { run, forward, key_s, left, right, always };
+  When when = When::always;
+  int move = 0;
+  bool keeps_vel = false;
+  float vel = 0.0f;
+  FlagTurn right, left;
+  Translate side = Translate::none;
+};
+
+/// After animation: a one-shot while the current state is one of `states`,
+/// its normalized time strictly inside the window and the audio source silent.
+struct TimedCue {
+  StateTest states;
+  Window window;
+  std::uint8_t clip = 0;
+  float volume = 1.0f;
+};
+
 // --- steps ------------------------------------------------------------------------------
 
 enum class Create : std::uint8_t {
@@ -250,6 +280,10 @@ enum class Step : std::uint8_t {
   bends,
   rigid_body,  // kinematic in the kinematic states; velocity 0; rotation frozen
   ground,      // GroundAlign
+  // the computer-only body's own
+  flag_moves,    // physics: "Move" by the movement flags (flag_moves rows)
+  forward_in,    // late: move forward by velZ while a `moving` state plays, logging it
+  timed_cues,    // late: the one-shots of `timed`
 };
 struct FrameStep {
   Step step;
@@ -288,6 +322,11 @@ struct GroundTable {
   std::uint8_t step_land = 0, step_water = 0;  // clip fields of kStepClip
   std::uint8_t fall_land = 0, fall_water = 0;  // clip fields of kFallClip
 
+  StateTest moving;  // forward_in's states
+  std::span<const FlagMove> flag_moves;
+  int move = -1;     // the parameter "Move" (an index of params)
+  std::span<const TimedCue> timed;
+
   float roll_divisor = 24.0f;
   float balance_factor = 8.0f, balance_rate = 0.05f;
   std::span<const Clamp> clamps;
@@ -325,6 +364,10 @@ constexpr bool valid(const GroundTable& t) {
   }
   for (const BendRow& b : t.bends)
     if (!within(b.bones, t.bones.size())) return false;
+  if (!within(t.moving, clips) || (!t.flag_moves.empty() && (t.move < 0 || static_cast<std::size_t>(t.move) >= t.params.size())))
+    return false;
+  for (const TimedCue& c : t.timed)
+    if (!within(c.states, clips) || c.clip >= fields) return false;
   return true;
 }
 
