@@ -67,8 +67,13 @@ def body_of(species):
     return body if body and body["kind"] in BODIES else None
 
 
+# Words whose rig other species share: the 22nd species' Bary (its own body
+# not built yet) animates the same rig and controller as the computer-only Bary.
+SHARED_RIGS = {"Bary"}
+
+
 def rig_name(species):
-    return species["word"] if body_of(species) else None
+    return species["word"] if body_of(species) or species["word"] in SHARED_RIGS else None
 
 
 def rig_components(species):

@@ -4,8 +4,14 @@
 // its speed through the lake, and lies kinematic while it sleeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
+
+#include "game/play/maps.h"
 
 #include "run_talonfell.h"
 
@@ -247,5 +253,85 @@ TEST_P(PlayedGroundBody, FollowsTheHillsSlowsInWaterAndSleepsKinematic) {
 
 INSTANTIATE_TEST_SUITE_P(GroundAligned, PlayedGroundBody, ::testing::ValuesIn(kPlayed),
                          [](const ::testing::TestParamInfo<Played>& i) { return std::string(i.param.word); });
+
+}  // namespace
+
+namespace {
+
+// --- computer-controlled, in every map ---------------------------------------------------------------------
+
+class WanderingGroundBodies : public ::testing::TestWithParam<std::string_view> {};
+
+// The spawned Iguas and Troos (the spawner makes both in the large world)
+// wander on the ground, and in every map the Barys placed by hand roam from
+// where they were put, resting on the ground by gravity.
+TEST_P(WanderingGroundBodies, WanderOnTheGroundAndBaryRoams) {
+  const std::string map(GetParam());
+  e2e::ScratchDir dir("ground_wander_" + map);
+  dir.write("prefs.json", R"({"Dino": 0})");
+  auto r = e2e::run_talonfell({"--headless", "--scene", map, "--seconds", "8", "--seed", "5", "--data-dir",
+                               dir.path().string()},
+                              dir / "dump.json");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  Terrain g;
+  for (const json& o : r.dump["objects"])
+    if (o["name"] == "Ground")
+      if (const json* t = e2e::find_fields(o, "TerrainCollider")) {
+        g.nx = (*t)["samples_x"];
+        g.nz = (*t)["samples_z"];
+        g.h = (*t)["heights"].get<std::vector<float>>();
+        g.x0 = o["position"][0];
+        g.y0 = o["position"][1];
+        g.z0 = o["position"][2];
+        g.cell_x = (*t)["size"][0].get<float>() / static_cast<float>(g.nx - 1);
+        g.cell_z = (*t)["size"][1].get<float>() / static_cast<float>(g.nz - 1);
+      }
+  ASSERT_GT(g.nx, 1);
+
+  // Where the map places its Barys.
+  std::map<std::string, std::pair<float, float>> placed;
+  std::ifstream scene(std::filesystem::path(TALONFELL_CONTENT_DIR) / "scenes" / (map + ".json"));
+  const json sj = json::parse(scene);
+  for (const json& o : sj["objects"])
+    if (o.value("name", "") == "Wildlife")
+      for (const json& c : o["children"]) placed[c["name"]] = {c["position"][0], c["position"][2]};
+  ASSERT_EQ(placed.count("Bary"), 1u);
+
+  const std::set<std::string> spawned = {"IguaAI", "TrooAI"};
+  int animals = 0, moving = 0, barys = 0, roamed = 0;
+  for (const json& o : r.dump["objects"]) {
+    if (!o["active"].get<bool>()) continue;
+    const std::string name = o["name"];
+    const float x = o["position"][0], y = o["position"][1], z = o["position"][2];
+    if (spawned.count(name)) {
+      ++animals;
+      const json* body = nullptr;
+      for (const json& c : o["components"])
+        if (c.contains("runtime") && c["runtime"].contains("body")) body = &c["runtime"]["body"];
+      ASSERT_NE(body, nullptr) << o["path"];
+      // Troo eases its height; the others stand on the ground.
+      EXPECT_LT(g.off_ground(x, z, y), name == "TrooAI" ? 2.5f : 0.25f) << o["path"];
+      moving += std::fabs((*body)["velZ"].get<float>()) > 0.01f;
+    }
+    const bool is_bary = std::any_of(o["components"].begin(), o["components"].end(),
+                                     [](const json& c) { return c["type"] == "BaryController"; });
+    if (is_bary) {
+      ++barys;
+      // Placed 40 and 45 units from the start, above the ground there; after 20 s elsewhere, on the ground.
+      EXPECT_LT(g.off_ground(x, z, y), 1.0f) << o["path"] << " rests on the ground by gravity";
+      const auto [px, pz] = placed[name];
+      roamed += std::hypot(x - px, z - pz) > 2.0f;
+    }
+  }
+  if (map == "LargeWorldMain") {
+    EXPECT_GT(animals, 0);
+    EXPECT_GT(moving, 0) << "some of them are on their way";
+  }
+  EXPECT_EQ(barys, 2);
+  EXPECT_EQ(roamed, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMap, WanderingGroundBodies, ::testing::ValuesIn(talonfell::kMapNames),
+                         [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });
 
 }  // namespace

@@ -122,7 +122,7 @@ class GroundAlignedBody final : public SpeciesBody {
   void describe(const SpeciesController&, BodyContract& c) const override {
     const std::string word(t_.word);
     c.needs_animator = true;
-    c.needs_audio_source = !t_.cues.empty();
+    c.needs_audio_source = !t_.cues.empty() || !t_.timed.empty();
     c.needs_rigidbody = true;
     for (std::string_view clip : t_.clips) c.states.push_back(word + "|" + std::string(clip));
     for (std::string_view clip : t_.normal_clips) c.normal_states.push_back(word + "|" + std::string(clip));

@@ -733,3 +733,101 @@ TEST_F(TrooTest, OngroundAtExactlyFiveHundredths) {
 
 }  // namespace
 }  // namespace talonfell::testing
+
+namespace talonfell::testing {
+namespace {
+
+using bodies_second::Field;
+using engine::Vector3;
+
+class BaryTest : public BodyTest {
+ protected:
+  SpeciesController& bary() {
+    BodyOptions o;
+    o.ai = true;
+    SpeciesController& b = add(Species::Bary, o);
+    b.IsAI = false;  // the decisions stay out of these steps
+    return b;
+  }
+};
+
+// The physics step maps the movement flags to "Move" by the first row that
+// holds: its speed, the Right turn then the Left turn, a sideways step.
+struct FlagCase {
+  const char* what;
+  bool run, forward, left, right;
+  int move;
+  float vel_z, ang;
+  Vector3 moved;  // in its own axes, one physics step
+  float yaw;
+  friend void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.what; }
+};
+class BaryFlagTest : public BaryTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(BaryFlagTest, MapsTheFlagsToMove) {
+  const FlagCase& c = GetParam();
+  SpeciesController& b = bary();
+  b.Run = c.run;
+  b.Forward = c.forward;
+  b.Left = c.left;
+  b.Right = c.right;
+  physics();
+  EXPECT_EQ(integer("Move"), c.move);
+  EXPECT_FLOAT_EQ(ground().field(Field::velZ), c.vel_z);
+  EXPECT_FLOAT_EQ(ground().field(Field::ang), c.ang);
+  EXPECT_TRUE(engine::approximately(b.transform().position(), c.moved, 1e-6f)) << b.transform().position();
+  EXPECT_NEAR(engine::mathf::delta_angle(0, b.transform().euler_angles().y), c.yaw, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BaryFlagTest,
+    ::testing::Values(FlagCase{"Run and Forward: the run", true, true, false, false, 2, 0.7f, 0, {}, 0},
+                      FlagCase{"walking right", false, true, false, true, 1, 0.3f, 0.4f, {}, 0.4f},
+                      FlagCase{"both turns cancel", false, true, true, true, 1, 0.3f, -0.4f, {}, 0.0f},
+                      FlagCase{"Left and Right standing: a step left", false, false, true, true, 10, 0.1f, 0,
+                               {-0.1f, 0, 0}, 0},
+                      FlagCase{"Right alone: a step right", false, false, false, true, -10, 0.1f, 0, {0.1f, 0, 0}, 0},
+                      FlagCase{"nothing: Move 0, the speed kept", false, false, false, false, 0, 0, 0, {}, 0}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// After animation it moves forward by velZ only in its moving states, with
+// the log line; the one-shots play in their window while the source is silent.
+TEST_F(BaryTest, ForwardAfterAnimationInMovingStatesAndTimedOneShots) {
+  engine::ScopedLogCapture log;
+  SpeciesController& b = bary();
+  ground().field(Field::velZ) = 0.3f;
+  enter("IdleAtk1", 0.1f);
+  const int logged = log.count_containing("Animation Found!!");  // the fixture's first frame plays a moving state
+  after_animation();
+  EXPECT_EQ(b.transform().position(), Vector3::zero());
+  EXPECT_TRUE(sounds().empty()) << "t 0.1 is outside the window";
+  enter("Walk", 0.1f);
+  after_animation();
+  EXPECT_NEAR(b.transform().position().z, 0.3f, 1e-6f);
+  EXPECT_EQ(log.count_containing("Animation Found!!"), logged + 1);
+  enter("IdleAtk1", 0.4f);
+  after_animation();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"Bite"});
+  source().play_one_shot(engine::AudioClip{"Carn1"}, 1.0f);
+  source().clear_played();
+  enter("Idle1B", 0.3f);
+  after_animation();
+  EXPECT_TRUE(sounds().empty()) << "the source is playing";
+}
+
+// A dead Bary keeps Forward (its body's death clearing); the 22nd species'
+// Bary2, whose table derives from Bary's, clears it.
+TEST_F(BaryTest, ADeadBaryKeepsForwardBaryTwoClearsIt) {
+  EXPECT_TRUE(traits_of(Species::Bary).body_rules.dead_keeps_forward);
+  EXPECT_FALSE(traits_of(Species::Bary2).body_rules.dead_keeps_forward);
+  SpeciesController& b = bary();
+  b.Die = b.Forward = b.Run = true;
+  frame();
+  EXPECT_TRUE(b.Forward);
+  EXPECT_FALSE(b.Run);
+  physics();
+  EXPECT_EQ(integer("Move"), 1);
+}
+
+}  // namespace
+}  // namespace talonfell::testing
