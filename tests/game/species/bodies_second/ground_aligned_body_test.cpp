@@ -831,3 +831,42 @@ TEST_F(BaryTest, ADeadBaryKeepsForwardBaryTwoClearsIt) {
 
 }  // namespace
 }  // namespace talonfell::testing
+
+namespace talonfell::testing {
+namespace {
+
+using bodies_second::Field;
+using engine::Quaternion;
+
+// Arge's look is graded over its seventeen neck bones: a fraction of it on
+// the first seven, half the pitch and the full yaw with the lean on Neck7,
+// the full angles from Neck8 to the head; the roll on Neck0 to Neck10 only.
+TEST_F(BodyTest, ArgesLookIsGradedOverItsNeck) {
+  add(Species::Arge);
+  enter("StandA", 0.1f);
+  animate(0.0f);
+  const std::string neck = "root/spine0/spine1/spine2/spine3/spine4";
+  std::vector<std::string> paths;
+  std::string p = neck;
+  for (int i = 0; i <= 16; ++i) paths.push_back(p += "/neck" + std::to_string(i));
+  paths.push_back(p + "/head");
+  std::vector<Quaternion> posed;
+  for (const std::string& path : paths) posed.push_back(bone(path)->local_rotation());
+  bodies_second::ground_state(shell().body())->field(Field::spineYaw) = 12;
+  bodies_second::ground_state(shell().body())->field(Field::spinePitch) = 5;
+  after_animation();
+  const float roll = 12.0f * 5.0f / 32.0f;
+  struct Case {
+    int bone;
+    float x, y, z;
+  };
+  for (Case c : {Case{0, -5.0f / 16, roll, -1.5f}, Case{6, -1.25f, roll, -6}, Case{7, -2.5f, roll, -12},
+                 Case{10, -5, roll, -12}, Case{11, -5, 0, -12}, Case{17, -5, 0, -12}}) {
+    const Quaternion want = posed[static_cast<std::size_t>(c.bone)] * Quaternion::euler(c.x, c.y, c.z);
+    EXPECT_TRUE(engine::approximately(bone(paths[static_cast<std::size_t>(c.bone)])->local_rotation(), want, 1e-5f))
+        << paths[static_cast<std::size_t>(c.bone)];
+  }
+}
+
+}  // namespace
+}  // namespace talonfell::testing
