@@ -25,21 +25,6 @@ using engine::Vector3;
 
 namespace {
 
-/// GetKey of the shell, with its eat controller.
-class ShellKeys final : public KeySource {
- public:
-  explicit ShellKeys(SpeciesController& s) : s_(s) {}
-  bool key(DinoKey k) override { return s_.GetKey(k); }
-  const bool* drinking() override {
-    const EatController* eat = s_.MyEatController.get();
-    return eat ? &eat->drinking : nullptr;
-  }
-  void clear_eat() override { s_.Eat = false; }
-
- private:
-  SpeciesController& s_;
-};
-
 class FrameDrivenBody final : public SpeciesBody {
  public:
   explicit FrameDrivenBody(const BodyTable& table)

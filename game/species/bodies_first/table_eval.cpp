@@ -1,6 +1,7 @@
 // The evaluation pieces both body templates share (table_eval.h).
 #include "game/species/bodies_first/table_eval.h"
 
+#include "game/play/eat_controller.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell::bodies_first {
@@ -100,6 +101,15 @@ void clear_flags(SpeciesController& s, Flags flags) {
   for (unsigned i = 0; i <= static_cast<unsigned>(Flag::Die); ++i)
     if (flags.has(static_cast<Flag>(i))) flag_of(s, static_cast<Flag>(i)) = false;
 }
+
+bool ShellKeys::key(DinoKey k) { return s_.GetKey(k); }
+
+const bool* ShellKeys::drinking() {
+  const EatController* eat = s_.MyEatController.get();
+  return eat ? &eat->drinking : nullptr;
+}
+
+void ShellKeys::clear_eat() { s_.Eat = false; }
 
 bool asks(KeySource& keys, const KeyTest& k, const StateNow& now) {
   if (k.first != DinoKey::None && !keys.key(k.first)) return false;

@@ -86,6 +86,18 @@ class KeySource {
   virtual void clear_eat() {}
 };
 
+/// GetKey of the shell, with its eat controller's drinking flag.
+class ShellKeys final : public KeySource {
+ public:
+  explicit ShellKeys(SpeciesController& s) : s_(s) {}
+  bool key(DinoKey k) override;
+  const bool* drinking() override;
+  void clear_eat() override;
+
+ private:
+  SpeciesController& s_;
+};
+
 /// Evaluates a key test: `first`, then `second` only when it answered, then
 /// none of `unless` may hold.
 bool asks(KeySource& keys, const KeyTest& k, const StateNow& now);

@@ -27,21 +27,6 @@ namespace mathf = engine::mathf;
 
 namespace {
 
-/// GetKey of the shell, with its eat controller.
-class ShellKeys final : public KeySource {
- public:
-  explicit ShellKeys(SpeciesController& s) : s_(s) {}
-  bool key(DinoKey k) override { return s_.GetKey(k); }
-  const bool* drinking() override {
-    const EatController* eat = s_.MyEatController.get();
-    return eat ? &eat->drinking : nullptr;
-  }
-  void clear_eat() override { s_.Eat = false; }
-
- private:
-  SpeciesController& s_;
-};
-
 LookSource& no_look() {
   static LookSource none;
   return none;
@@ -98,7 +83,7 @@ class GroundAlignedBody final : public SpeciesBody {
 
   void frame(SpeciesController& shell) override {
     if (t_.inert_when_ai && shell.IsAI) return;
-    ShellKeys keys(shell);
+    bodies_first::ShellKeys keys(shell);
     now_ = read_state();
     run(shell, keys, t_.frame, shell.world().time().delta_time);
   }
@@ -106,13 +91,13 @@ class GroundAlignedBody final : public SpeciesBody {
   // Nothing in a step advances the animator: one read of its state serves the step.
   void physics_step(SpeciesController& shell) override {
     if (t_.inert_when_ai && shell.IsAI) return;
-    ShellKeys keys(shell);
+    bodies_first::ShellKeys keys(shell);
     now_ = read_state();
     run(shell, keys, t_.physics, shell.world().time().delta_time);
   }
 
   void after_animation(SpeciesController& shell) override {
-    ShellKeys keys(shell);
+    bodies_first::ShellKeys keys(shell);
     now_ = read_state();
     run(shell, keys, t_.late, shell.world().time().delta_time);
   }
