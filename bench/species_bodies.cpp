@@ -1,6 +1,7 @@
 // The species' bodies on the largest map. The first template: computer-controlled Rexes,
-// Spinos, Raptors, Dilos, Ovis and Comps (an equal share each, from their
-// shipped templates, spread over "LargeWorldMain" and left to wander), full
+// Spinos, Raptors, Dilos, Ovis and Comps (BM_SpeciesBodies), or Trics, Stegs,
+// Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), an equal share each
+// from their shipped templates, spread over "LargeWorldMain" and left to wander; full
 // frames of 1/60 s. Marker components at the ends of the execution order time
 // each phase inside the real frame, so the cost per animal per frame splits
 // into the body logic (the species controllers' physics step, frame and
@@ -87,6 +88,7 @@ class LastMarker : public engine::Component {
 };
 
 const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+const char* const kQuadrupedTemplates[] = {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"};
 const char* const kGroundTemplates[] = {"CarnAI", "KentAI", "StyraAI", "IguaAI", "PachyAI", "ArgeAI", "TrooAI"};
 
 /// LargeWorldMain with its spawner emptied and `animals` of `templates` spread on a grid over it.
@@ -142,8 +144,10 @@ void run_bodies(benchmark::State& state, std::span<const char* const> templates)
 
 void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); }
 void BM_GroundBodies(benchmark::State& state) { run_bodies(state, kGroundTemplates); }
+void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
 
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroundBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
