@@ -11,8 +11,15 @@ fields, and its own animator controller); until then a rig is its root with
 the parts below, and its animator controller is a generic one whose idle
 state carries the tag "Normal" (the survival model and the cameras test it).
 """
-from content_gen import bodies_first, bodies_second
+from content_gen import bodies_first, bodies_second, flyers
 from content_gen.common import comment, compact
+
+# The generators of the built bodies' content; a species' body is one module's.
+BODY_MODULES = (bodies_first, flyers, bodies_second)
+
+
+def body_module(species):
+    return next((m for m in BODY_MODULES if m.body_of(species)), bodies_first)
 
 # Where the camera anchors and the food chunk sit, by size class (units, rig space).
 ANCHORS = {
@@ -38,7 +45,8 @@ def children(size):
 
 def animator(species):
     a = {"type": "Animator", "controller": species["word"]}
-    rig = bodies_first.rig_name(species) or bodies_second.rig_name(species)
+    # The 22nd species' Bary shares the computer-only Bary's rig.
+    rig = body_module(species).rig_name(species) or bodies_second.rig_name(species)
     if rig:
         a["rig"] = rig
     return a
@@ -47,8 +55,7 @@ def animator(species):
 def player_rig(species):
     word, cls = species["word"], species["controller"]
     controller = {"type": cls, "IsAI": False, "FoodChunk": "Food Chunk"}
-    controller.update(bodies_first.controller_fields(species))
-    controller.update(bodies_second.controller_fields(species))
+    controller.update(body_module(species).controller_fields(species))
     if species["eat_controller"]:
         controller["MyEatController"] = "."
     if species["rig_links_damage_controller"]:
@@ -64,8 +71,7 @@ def player_rig(species):
             "name": species["player_template"],
             "tag": "Player",
             "components": [controller, {"type": "DamageController"}, {"type": "ScoreController"}, eat,
-                           animator(species)] + bodies_first.rig_components(species)
-                          + bodies_second.rig_components(species),
+                           animator(species)] + body_module(species).rig_components(species),
             "children": children(species["size"]),
         },
     }
@@ -73,13 +79,11 @@ def player_rig(species):
 
 def ai_animal(species):
     controller = {"type": species["controller"], "IsAI": True, "FoodChunk": "Food Chunk", "MeatRibs": MEAT}
-    controller.update(bodies_first.controller_fields(species))
-    controller.update(bodies_second.controller_fields(species))
+    controller.update(body_module(species).controller_fields(species))
     root = {
         "name": species["ai_template"],
         "components": [controller, {"type": "BarSpawner", "bar_template": AI_BAR},
-                       animator(species)] + bodies_first.rig_components(species)
-                      + bodies_second.rig_components(species),
+                       animator(species)] + body_module(species).rig_components(species),
         "children": [children(species["size"])[2]],
     }
     if species["diet"] == "Herbavore":
@@ -126,6 +130,6 @@ def generate(facts, out):
         if species["word"] not in words:
             words.append(species["word"])
     for word in words:
-        if not bodies_first.makes_animator(word, facts) and not bodies_second.makes_animator(word, facts):
+        if not any(m.makes_animator(word, facts) for m in BODY_MODULES):
             out.add("animators/%s.json" % word, compact(generic_controller(word), 2))
     out.add("templates/%s.json" % MEAT, compact(meat(), 2))

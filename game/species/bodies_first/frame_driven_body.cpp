@@ -179,9 +179,7 @@ class FrameDrivenBody final : public SpeciesBody {
   float& var(Var v) { return st_.vars[static_cast<std::size_t>(v)]; }
 
   void warn(SpeciesController& shell, const std::string& what, const std::string& message) {
-    const std::string where = shell.game_object().transform().path();
-    if (shell.world().service<BodyWarnings>().first_time(std::string(t_.word) + ":" + what))
-      engine::log::warning(t_.word, " body on \"", where, "\": ", message);
+    warn_once(shell, t_.word, what, message);
   }
 
   void find_bones(SpeciesController& shell) {
@@ -223,7 +221,8 @@ class FrameDrivenBody final : public SpeciesBody {
 
   void sound_cues(SpeciesController& shell) {
     CueState cs{st_.animcount, st_.soundplayed, st_.isdead};
-    run_cues(t_.cues, now_, cs, t_.death_threshold, [&](const Cue& cue) { play(shell, cue); });
+    run_cues(t_.cues, now_, cs, t_.death_threshold, [&](const Cue& cue) { play(shell, cue); },
+             [&](Flags f) { clear_flags(shell, f); });
     st_.soundplayed = cs.soundplayed;
     st_.isdead = cs.isdead;
   }
@@ -366,19 +365,27 @@ void run_chain(SpeciesBody& body, SpeciesController& shell, std::size_t chain) {
   if (auto* b = dynamic_cast<FrameDrivenBody*>(&body)) b->run_chain(shell, chain);
 }
 
+// A body built around a frame-driven one (Ptera's) answers with the one it runs.
 const BodyState* frame_driven_state(const SpeciesBody& body) {
-  const auto* b = dynamic_cast<const FrameDrivenBody*>(&body);
-  return b ? &b->state() : nullptr;
+  if (const auto* b = dynamic_cast<const FrameDrivenBody*>(&body)) return &b->state();
+  const SpeciesBody* inner = body.frame_driven_part();
+  return inner ? frame_driven_state(*inner) : nullptr;
 }
 
 BodyState* frame_driven_state(SpeciesBody& body) {
-  auto* b = dynamic_cast<FrameDrivenBody*>(&body);
-  return b ? &b->state() : nullptr;
+  return const_cast<BodyState*>(frame_driven_state(static_cast<const SpeciesBody&>(body)));
 }
 
 const BodyTable* frame_driven_table(const SpeciesBody& body) {
-  const auto* b = dynamic_cast<const FrameDrivenBody*>(&body);
-  return b ? &b->table() : nullptr;
+  if (const auto* b = dynamic_cast<const FrameDrivenBody*>(&body)) return &b->table();
+  const SpeciesBody* inner = body.frame_driven_part();
+  return inner ? frame_driven_table(*inner) : nullptr;
+}
+
+void warn_once(SpeciesController& shell, std::string_view word, const std::string& what, const std::string& message) {
+  const std::string where = shell.game_object().transform().path();
+  if (shell.world().service<BodyWarnings>().first_time(std::string(word) + ":" + what))
+    engine::log::warning(word, " body on \"", where, "\": ", message);
 }
 
 }  // namespace talonfell::bodies_first

@@ -147,19 +147,23 @@ struct CueState {
 /// `while_alive`, not while isdead) is the only one; its cues on this frame
 /// play while the latch is clear (`play(cue)`); a frame outside its latch
 /// frames clears the latch; a death row sets isdead past the threshold, a
-/// rise row clears it first.
-template <class Play>
-void run_cues(std::span<const CueRow> rows, const StateNow& now, CueState& st, float death_threshold, Play&& play) {
+/// rise row clears it first; a row's flags are cleared (`clear`) each time
+/// it is processed, and a cue that sets isdead sets it when it plays.
+template <class Play, class Clear>
+void run_cues(std::span<const CueRow> rows, const StateNow& now, CueState& st, float death_threshold, Play&& play,
+              Clear&& clear) {
   for (const CueRow& row : rows) {
     if (!holds(row.states, now)) continue;
     if (row.while_alive && st.isdead) continue;
     if (row.role == CueRow::Role::rise) st.isdead = false;
+    clear(row.clears);
     if (!st.soundplayed) {
       bool played = false;
       for (const Cue& cue : row.cues) {
         if (!has_frame({cue.frames.begin(), cue.frames.size()}, st.animcount) || !holds(cue.when, now)) continue;
         play(cue);
         played = true;
+        if (cue.sets_isdead) st.isdead = true;
       }
       if (played) st.soundplayed = true;
     }

@@ -311,7 +311,8 @@ class GroundAlignedBody final : public SpeciesBody {
 
   void sound_cues(SpeciesController& shell) {
     bodies_first::CueState cs{st_.animcount, st_.soundplayed, st_.isdead};
-    bodies_first::run_cues(t_.cues, now_, cs, t_.death_threshold, [&](const Cue& cue) { play(shell, cue); });
+    bodies_first::run_cues(t_.cues, now_, cs, t_.death_threshold, [&](const Cue& cue) { play(shell, cue); },
+                           [&](Flags fl) { bodies_first::clear_flags(shell, fl); });
     st_.soundplayed = cs.soundplayed;
     st_.isdead = cs.isdead;
   }

@@ -25,7 +25,8 @@ struct BodyOptions {
   bool rig = true;
   bool audio = true;
   bool ai = false;
-  bool rigidbody = true;  // the ground-aligned bodies' rigid body
+  bool rigidbody = false;  // a dynamic Rigidbody on the animal (the flyers switch its gravity)
+  bool no_rigidbody = false;  // a ground-aligned body left without its rigid body
   /// Bind rotation (Euler degrees) of every bone of the test rig.
   engine::Vector3 bind{12.0f, -20.0f, 7.0f};
   /// Bones of the contract the rig leaves out.
@@ -48,7 +49,8 @@ class BodyTest : public ShellTest {
       animator_->set_controller(engine::AnimatorController::from_json(test_controller(), "body fixture"));
       if (o.rig) animator_->set_rig(engine::Rig::from_json(test_rig(o), "body fixture rig"));
     }
-    if (o.rigidbody && bodies_second::ground_state(c->body())) rigidbody_ = &obj.add_component<engine::Rigidbody>();
+    if (o.rigidbody || (bodies_second::ground_state(c->body()) && !o.no_rigidbody))
+      rigidbody_ = &obj.add_component<engine::Rigidbody>();
     if (o.audio) {
       source_ = &obj.add_component<engine::AudioSource>();
       source_->play_on_awake = false;

@@ -417,7 +417,7 @@ TEST_F(GroundBodyTest, MissingPartsAreLoggedOnceAndTheRestRuns) {
   EXPECT_NEAR(shell().transform().position().y, -1.0f, 1e-4f);
 
   BodyOptions bare;
-  bare.rigidbody = false;
+  bare.no_rigidbody = true;
   SpeciesController& c = carn(bare);
   EXPECT_EQ(log.count_containing("no Rigidbody"), 1);
   c.transform().set_position({0, 4, 0});
