@@ -1,4 +1,4 @@
-// The first template's bodies on the largest map: computer-controlled Rexes,
+// The species' bodies on the largest map. The first template: computer-controlled Rexes,
 // Spinos, Raptors, Dilos, Ovis and Comps (BM_SpeciesBodies), or Trics, Stegs,
 // Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), or Pteras and Quets
 // (BM_FlyerBodies), an equal share each
@@ -8,7 +8,10 @@
 // into the body logic (the species controllers' physics step, frame and
 // after-animation callbacks: the bodies and the decisions they call), the
 // animator (animation of every rig) and the physics (the character motors
-// and the simulation with its contact callbacks).
+// and the simulation with its contact callbacks). The ground-aligned
+// template (BM_GroundBodies): Carn, Kent, Styra, Igua, Pachy, Arge and Troo
+// the same way; their body logic includes the ground ray of each animal in
+// every frame, their physics the rigid bodies.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -91,6 +94,7 @@ const char* const kQuadrupedTemplates[] = {"TricAI", "StegAI", "AnkyAI", "DimeAI
 // The two flyers: the pterosaur is bent after animation, the second flyer
 // runs its whole step; both rest on a dynamic body.
 const char* const kFlyerTemplates[] = {"PteraAI", "QuetAI"};
+const char* const kGroundTemplates[] = {"CarnAI", "KentAI", "StyraAI", "IguaAI", "PachyAI", "ArgeAI", "TrooAI"};
 
 /// LargeWorldMain with its spawner emptied and `animals` of the set spread on a grid over it.
 int populate(engine::World& world, int animals, Templates templates) {
@@ -105,7 +109,8 @@ int populate(engine::World& world, int animals, Templates templates) {
   for (int i = 0; i < animals; ++i) {
     const float x = (static_cast<float>(i % side) - side / 2.0f) * spacing;
     const float z = (static_cast<float>(i / side) - side / 2.0f) * spacing;
-    // Dropped from above the hills (at most 25 units high); the motors land them.
+    // Dropped from above the hills (at most 25 units high); the motors land them
+    // (the ground-aligned bodies put themselves on the ground).
     if (!world.scenes().instantiate({templates[static_cast<std::size_t>(i) % templates.size()]}, {x, 30.0f, z},
                                     engine::Quaternion::euler(0, static_cast<float>(i * 37 % 360), 0)))
       return 0;
@@ -143,12 +148,14 @@ void run_bodies(benchmark::State& state, Templates templates) {
 }
 
 void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); }
+void BM_GroundBodies(benchmark::State& state) { run_bodies(state, kGroundTemplates); }
 void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
 void BM_FlyerBodies(benchmark::State& state) { run_bodies(state, kFlyerTemplates); }
 
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlyerBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroundBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

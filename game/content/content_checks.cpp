@@ -98,8 +98,12 @@ void check_species_rig(const SpeciesController& shell, const std::string& file, 
     fault("AudioSource", "the body plays its cues through an audio source on this object, and there is none");
   if (contract.needs_rigidbody) {
     const auto* body = o.get_component<engine::Rigidbody>();
-    if (!body) fault("Rigidbody", "the body switches the gravity of a rigid body on this object, and there is none");
+    if (!body)
+      fault("Rigidbody", "the body switches the gravity of a rigid body on this object or makes it kinematic, and there is none");
     else if (body->is_kinematic) fault("Rigidbody.is_kinematic", "the body's rigid body must be dynamic");
+    // The ground ray looks for layer 8 only: the animal's own colliders must not be there.
+    if (o.layer() == engine::kGroundLayer && o.get_component<engine::Collider>())
+      fault("layer", "the animal's colliders are on the ground layer, where its own ground ray would meet them");
   }
   // The clips the body plays: each field set (the loader has checked that the names exist).
   if (const engine::TypeInfo* type = shell.type_info()) {

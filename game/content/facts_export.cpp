@@ -53,7 +53,8 @@ nlohmann::json body_facts(const SpeciesRow& r) {
           {"normal_states", c.normal_states},
           {"parameters", parameters},
           {"bones", c.bones},
-          {"clips", c.clips}};
+          {"clips", c.clips},
+          {"kinematic_states", c.kinematic_states}};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ the spawner's placement range.
 import math
 import random
 
+from content_gen import bodies_second
 from content_gen.common import comment, plain
 
 # The persistent level router's template (scripts/content_gen/frontend.py
@@ -391,7 +392,8 @@ def map_scene(m, rule, facts):
     template, name, (dx, dz) = GRAZER
     gx, gz = sx + dx, sz + dz
     objects.append({"name": "Wildlife", "children": [
-        {"template": template, "name": name, "position": [gx, g.clear_height_around(gx, gz), gz]}]})
+        {"template": template, "name": name, "position": [gx, g.clear_height_around(gx, gz), gz]}]
+        + bodies_second.placed((sx, sz), g.clear_height_around)})
     return {"comment": comment("the map %s." % m["name"]), "objects": objects}
 
 

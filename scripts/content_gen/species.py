@@ -11,11 +11,11 @@ fields, and its own animator controller); until then a rig is its root with
 the parts below, and its animator controller is a generic one whose idle
 state carries the tag "Normal" (the survival model and the cameras test it).
 """
-from content_gen import bodies_first, flyers
+from content_gen import bodies_first, bodies_second, flyers
 from content_gen.common import comment, compact
 
 # The generators of the built bodies' content; a species' body is one module's.
-BODY_MODULES = (bodies_first, flyers)
+BODY_MODULES = (bodies_first, flyers, bodies_second)
 
 
 def body_module(species):
@@ -45,8 +45,10 @@ def children(size):
 
 def animator(species):
     a = {"type": "Animator", "controller": species["word"]}
-    if body_module(species).rig_name(species):
-        a["rig"] = body_module(species).rig_name(species)
+    # The 22nd species' Bary shares the computer-only Bary's rig.
+    rig = body_module(species).rig_name(species) or bodies_second.rig_name(species)
+    if rig:
+        a["rig"] = rig
     return a
 
 

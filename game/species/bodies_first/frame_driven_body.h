@@ -281,7 +281,7 @@ struct ChainRow {
 struct Parameter {
   std::uint8_t param = 0;
   StateTest skipped_in;         // current state one of these: neither written nor its keys asked
-  List<ChainRow, 8> rows;
+  List<ChainRow, 10> rows;
   Value otherwise;
   StateTest otherwise_kept_in;  // current state one of these: `otherwise` is not written
 };

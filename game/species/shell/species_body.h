@@ -47,12 +47,13 @@ struct BodyContract {
   };
   bool needs_animator = false;
   bool needs_audio_source = false;
-  bool needs_rigidbody = false;            // a dynamic Rigidbody whose gravity the body switches
+  bool needs_rigidbody = false;            // a dynamic Rigidbody the body switches (kinematic, gravity)
   std::vector<std::string> states;         // "Rex|Walk": every state name a table tests
   std::vector<std::string> normal_states;  // states that must carry the tag "Normal"
   std::vector<Parameter> parameters;
   std::vector<std::string> bones;          // paths below the animal's object ("Rex/root/spine0")
   std::vector<std::string> clips;          // the body's audio clip fields, which content must set
+  std::vector<std::string> kinematic_states;  // states in which the body makes its rigid body kinematic
 };
 
 class SpeciesBody {
