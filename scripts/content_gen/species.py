@@ -11,7 +11,7 @@ fields, and its own animator controller); until then a rig is its root with
 the parts below, and its animator controller is a generic one whose idle
 state carries the tag "Normal" (the survival model and the cameras test it).
 """
-from content_gen import bodies_first
+from content_gen import bodies_first, creature_core
 from content_gen.common import comment, compact
 
 # Where the camera anchors and the food chunk sit, by size class (units, rig space).
@@ -27,9 +27,9 @@ MEAT = "MeatRibs"
 MEAT_RENDERER = {"type": "MeshRenderer", "mesh": "MeatRibs", "enabled": False}
 
 
-def children(size):
+def children(size, species=None):
     a = ANCHORS[size]
-    return [
+    return (creature_core.first_children(species) if species else []) + [
         {"name": "CameraTarget", "tag": "CameraTarget", "position": a["rear"]},
         {"name": "FrontCameraTarget", "tag": "FrontCameraTarget", "position": a["front"]},
         {"name": "Food Chunk", "active": False, "position": a["chunk"]},
@@ -37,6 +37,8 @@ def children(size):
 
 
 def animator(species):
+    if creature_core.animator(species):
+        return creature_core.animator(species)
     a = {"type": "Animator", "controller": species["word"]}
     if bodies_first.rig_name(species):
         a["rig"] = bodies_first.rig_name(species)
@@ -47,6 +49,7 @@ def player_rig(species):
     word, cls = species["word"], species["controller"]
     controller = {"type": cls, "IsAI": False, "FoodChunk": "Food Chunk"}
     controller.update(bodies_first.controller_fields(species))
+    controller.update(creature_core.controller_fields(species))
     if species["eat_controller"]:
         controller["MyEatController"] = "."
     if species["rig_links_damage_controller"]:
@@ -62,8 +65,9 @@ def player_rig(species):
             "name": species["player_template"],
             "tag": "Player",
             "components": [controller, {"type": "DamageController"}, {"type": "ScoreController"}, eat,
-                           animator(species)] + bodies_first.rig_components(species),
-            "children": children(species["size"]),
+                           animator(species)] + bodies_first.rig_components(species)
+            + creature_core.rig_components(species),
+            "children": children(species["size"], species),
         },
     }
 
@@ -71,11 +75,13 @@ def player_rig(species):
 def ai_animal(species):
     controller = {"type": species["controller"], "IsAI": True, "FoodChunk": "Food Chunk", "MeatRibs": MEAT}
     controller.update(bodies_first.controller_fields(species))
+    controller.update(creature_core.controller_fields(species))
     root = {
         "name": species["ai_template"],
         "components": [controller, {"type": "BarSpawner", "bar_template": AI_BAR},
-                       animator(species)] + bodies_first.rig_components(species),
-        "children": [children(species["size"])[2]],
+                       animator(species)] + bodies_first.rig_components(species)
+        + creature_core.rig_components(species),
+        "children": creature_core.first_children(species) + [children(species["size"])[2]],
     }
     if species["diet"] == "Herbavore":
         root["tag"] = "Herbavore"  # the player's blows and the eat button look for it

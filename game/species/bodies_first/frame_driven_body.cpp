@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/prefs.h"
 #include "game/play/eat_controller.h"
+#include "game/species/shell/body_warnings.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell::bodies_first {
@@ -24,18 +25,6 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-
-/// Faults of a species' content already logged in this world: each is logged
-/// once, whatever the number of animals that have it, so the log does not
-/// grow while a map keeps spawning them.
-class BodyWarnings final : public engine::Service {
- public:
-  explicit BodyWarnings(engine::World&) {}
-  bool first_time(std::string key) { return seen_.insert(std::move(key)).second; }
-
- private:
-  std::set<std::string> seen_;
-};
 
 /// The state as a step sees it: the current and next state as bits of the
 /// species' clip numbers (0 for a state its tables do not test), read once.
