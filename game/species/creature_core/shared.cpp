@@ -333,6 +333,11 @@ void shared::GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, 
   }
 }
 
+int shared::ground_move(float d, bool run) {
+  if (run) return d > 135.0f || d < -135.0f ? 1 : 2;
+  return d > 135.0f ? -10 : d < -135.0f ? 10 : 1;
+}
+
 // The movement table's twelve cases, first that applies.
 void shared::movement(bool run) {
   engine::Animator& a = *anm.get();
@@ -396,8 +401,7 @@ void shared::movement(bool run) {
     a.set_float("Turn", mathf::lerp_angle(a.get_float("Turn"), mouse_x, ang_t));
   } else {  // 12
     const float d = heading();
-    if (run) move(d > 135.0f || d < -135.0f ? 1 : 2);
-    else move(d > 135.0f ? -10 : d < -135.0f ? 10 : 1);
+    move(ground_move(d, run));
     turn(mathf::clamp(d / -45.0f, -1.0f, 1.0f));
   }
 }

@@ -135,6 +135,11 @@ class shared final : public engine::Component {
   /// (UseManager, the entry `selected` of creaturesList, CameraMode not 0).
   bool under_control();
 
+  /// Case 12 of the movement table ("some input, on the ground"): "Move" for
+  /// a heading difference `d` (degrees): a walker turns about (10 or -10)
+  /// past 135 either way, a runner slows to a walk (1).
+  static int ground_move(float d, bool run);
+
   /// Logs `message` once per world and `what` (the creature core's warnings).
   void warn(const std::string& what, const std::string& message);
 
