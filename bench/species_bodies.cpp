@@ -6,13 +6,15 @@
 // into the body logic (the species controllers' physics step, frame and
 // after-animation callbacks: the bodies and the decisions they call), the
 // animator (animation of every rig) and the physics (the character motors
-// and the simulation with its contact callbacks).
+// and the simulation with its contact callbacks). BM_CreatureCoreBodies does
+// the same with computer-controlled Bary2s, the body on the creature core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 #include "engine/core/content.h"
 #include "engine/core/log.h"
@@ -83,9 +85,11 @@ class LastMarker : public engine::Component {
 };
 
 const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+// The 22nd species on the creature core (its body, the core's clip counter, upkeep and input slots).
+const char* const kCoreTemplates[] = {"Bary2AI"};
 
-/// LargeWorldMain with its spawner emptied and `animals` of the six spread on a grid over it.
-int populate(engine::World& world, int animals) {
+/// LargeWorldMain with its spawner emptied and `animals` of `templates` spread on a grid over it.
+int populate(engine::World& world, int animals, std::span<const char* const> templates = kTemplates) {
   world.service<engine::Input>();  // as the runner: every other service comes with its components
   world.random().seed(7);
   if (!world.scenes().load_scene_now("LargeWorldMain")) return 0;
@@ -98,7 +102,7 @@ int populate(engine::World& world, int animals) {
     const float x = (static_cast<float>(i % side) - side / 2.0f) * spacing;
     const float z = (static_cast<float>(i / side) - side / 2.0f) * spacing;
     // Dropped from above the hills (at most 25 units high); the motors land them.
-    if (!world.scenes().instantiate({kTemplates[i % 6]}, {x, 30.0f, z},
+    if (!world.scenes().instantiate({templates[static_cast<std::size_t>(i) % templates.size()]}, {x, 30.0f, z},
                                     engine::Quaternion::euler(0, static_cast<float>(i * 37 % 360), 0)))
       return 0;
   }
@@ -106,7 +110,7 @@ int populate(engine::World& world, int animals) {
   return animals;
 }
 
-void BM_SpeciesBodies(benchmark::State& state) {
+void run_bodies(benchmark::State& state, std::span<const char* const> templates) {
   engine::content::set_dir(TALONFELL_CONTENT_DIR);
   const auto data = std::filesystem::temp_directory_path() / ("tf-bench-bodies-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
@@ -114,7 +118,7 @@ void BM_SpeciesBodies(benchmark::State& state) {
   engine::World world;
   world.prefs().open(data / "prefs.json");
   world.prefs().set_int("Dino", 0);
-  const int animals = populate(world, static_cast<int>(state.range(0)));
+  const int animals = populate(world, static_cast<int>(state.range(0)), templates);
   if (animals == 0) {
     state.SkipWithError("the map did not load or an animal could not be made");
     return;
@@ -134,7 +138,11 @@ void BM_SpeciesBodies(benchmark::State& state) {
   std::filesystem::remove_all(data, ec);
 }
 
+void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); }
+void BM_CreatureCoreBodies(benchmark::State& state) { run_bodies(state, kCoreTemplates); }
+
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatureCoreBodies)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
