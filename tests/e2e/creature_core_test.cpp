@@ -133,6 +133,7 @@ TEST(CreatureCore, Bary2InAMapMovesTurnsAttacksEatsSleepsAndDies) {
   // The log lines as the body and the shell write them.
   EXPECT_NE(r.output.find("Forward: 0.2"), std::string::npos);
   EXPECT_NE(r.output.find("PlayerMovement"), std::string::npos);
+  EXPECT_NE(r.output.find("Read Joystick"), std::string::npos);
   EXPECT_EQ(r.output.find("creature core on"), std::string::npos) << "no core warning: " << r.output.substr(0, 2000);
 }
 

@@ -147,6 +147,7 @@ void shared::SetScale(float resize) {
   engine::Animator* first = rend.empty() ? nullptr : rend.front().get();
   const engine::Rig* rig = first ? first->runtime_rig() : nullptr;
   if (!rig) {
+    warn("skinned body", "no animator with a rig on the creature: its scale (bounds) is zero");
     scale = Vector3{};
     return;
   }

@@ -240,6 +240,24 @@ TEST_F(CoreTest, ACueFiresOncePerCycle) {
   EXPECT_EQ(core_->lastframe, 13.0f);
 }
 
+// Audio source 1 missing: the cue is silent, takes its frame, and warns once.
+TEST_F(CoreTest, AMissingSourceSilencesItsCuesWithOneWarning) {
+  build();
+  engine::ScopedLogCapture log;
+  auto& s0 = creature_->add_component<engine::AudioSource>();
+  s0.play_on_awake = false;
+  creature_core::BaryRig rig;
+  rig.core = engine::Ref<shared>(core_);
+  rig.source = {engine::Ref<engine::AudioSource>(&s0)};
+  for (float frame : {4.0f, 8.0f}) {
+    core_->currframe = frame;
+    rig.PlaySound(*core_, "Bite", static_cast<int>(frame));
+    EXPECT_EQ(core_->lastframe, frame);
+  }
+  EXPECT_EQ(log.count_containing("no audio source 1"), 1);
+  EXPECT_EQ(s0.played().size(), 0u);
+}
+
 // --- upkeep ------------------------------------------------------------------------------------
 
 TEST_F(CoreTest, UpkeepEveryHundredAndFirstFrameHurtsOrHeals) {
