@@ -55,7 +55,7 @@ def clip_length(name):
     return bodies_first.clip_length(name)
 
 
-def core(ai):
+def core():
     """The creature core: active, on the ground (the scene data the body and its cues read)."""
     return {"type": "shared", "IsActive": True, "IsOnGround": True}
 
@@ -64,11 +64,11 @@ def audio_sources():
     return [{"type": "AudioSource", "play_on_awake": False}, {"type": "AudioSource", "play_on_awake": False}]
 
 
-def rig_components(species, ai=False):
+def rig_components(species):
     if not body_of(species):
         return []
     height, radius = MOTOR
-    return [core(ai)] + audio_sources() + [
+    return [core()] + audio_sources() + [
         {"type": "CharacterMotor", "center": [0, round(height / 2, 3), 0], "radius": radius, "height": height,
          "skin_width": MOTOR_SKIN}]
 
@@ -356,7 +356,7 @@ def pack_template(body):
         "root": {
             "name": PACK_TEMPLATE,
             "tag": "Creature",
-            "components": [script, core(False), {"type": "Animator", "controller": ANIMATOR, "rig": RIG}]
+            "components": [script, core(), {"type": "Animator", "controller": ANIMATOR, "rig": RIG}]
             + audio_sources()
             + [{"type": "Rigidbody", "mass": 1, "drag": 4, "angular_drag": 4, "constraints": 16 + 64},
                {"type": "CapsuleCollider", "center": [0, round(height / 2, 3), 0], "radius": radius,

@@ -7,9 +7,11 @@
 
 A species whose body is built carries what the body needs (bodies_first.py:
 the rig its animator poses, the audio source, the character motor, the clip
-fields, and its own animator controller); until then a rig is its root with
-the parts below, and its animator controller is a generic one whose idle
-state carries the tag "Normal" (the survival model and the cameras test it).
+fields, and its own animator controller; creature_core.py for Bary2: the
+core, two audio sources and the rig root as first child); until then a rig
+is its root with the parts below, and its animator controller is a generic
+one whose idle state carries the tag "Normal" (the survival model and the
+cameras test it).
 """
 from content_gen import bodies_first, creature_core
 from content_gen.common import comment, compact
