@@ -269,6 +269,34 @@ TEST_F(Bary2Test, ADeadCoreWritesTheDeathEveryLateFrame) {
   EXPECT_FALSE(anim_->get_bool("Attack"));
 }
 
+// A hit reaction nods the head's first child by the decremented countdown;
+// otherwise the look follows the core's targets, which follow "Turn" while turning.
+TEST_F(Bary2Test, HitReactionNodsTheHeadsChildAndTheLookFollowsTheTurn) {
+  enter("Idle1A", 0.1f);
+  engine::Transform* head = shell_->transform().find(creature_core::kBaryBones[19].path);
+  ASSERT_NE(head, nullptr);
+  engine::Transform* jaw = head->child(0);
+  ASSERT_NE(jaw, nullptr) << "the rig has a child under the head";
+  animate(0.0f);  // the animation's pose
+  const engine::Quaternion posed = jaw->rotation();
+  core_->lastHit = 3.0f;
+  shell_->late_update();
+  EXPECT_EQ(core_->lastHit, 2.0f);
+  EXPECT_GT(engine::angle(jaw->rotation(), posed), 1.0f) << "nodded by 2 degrees";
+  core_->lastHit = 0.0f;
+  anim_->set_float("Turn", 0.4f);
+  auto* rig = creature_core::bary2_rig(shell_->body());
+  rig->reset = false;
+  core_->TargetLooking(0.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(core_->spineX_T, 0.4f * core_->yaw_max) << "turning: the head looks into the turn";
+  EXPECT_EQ(core_->spineY_T, 0.0f);
+  anim_->set_float("Turn", 0.0f);
+  core_->spineX_T = 0.0f;
+  core_->TargetLooking(0.0f, 3.0f, 0.0f);
+  EXPECT_NE(core_->spineX_T, 0.0f) << "the yaw target reached: a new one";
+  EXPECT_LE(std::fabs(core_->spineX_T), core_->yaw_max);
+}
+
 // The physics step reads the "Turn" the core wrote after the last frame's
 // animation: under the manager's control, holding D turns the animal right
 // however the shell's own "Turn" stands; with the manager off it does not.
