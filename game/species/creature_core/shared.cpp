@@ -114,6 +114,7 @@ void shared::start() {
   } else {
     warn("rig root", "the object has no child: no rig root, no species word");
   }
+  sleep_hash_ = engine::animator_hash(specie + "|Sleep");
   // 3. The parts on the same object.
   anm = engine::Ref<engine::Animator>(game_object().get_component<engine::Animator>());
   body = engine::Ref<engine::Rigidbody>(game_object().get_component<engine::Rigidbody>());
@@ -327,7 +328,7 @@ void shared::GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, 
   // 6.-8.
   movement(run);
   actions(idle1, idle2, idle3, idle4, eat, drink, sleep, rise);
-  if (a->current_state_info(0).is_name(specie + "|Sleep") && Fatigue < 100.0f) {
+  if (a->current_state_info(0).full_path_hash() == sleep_hash_ && Fatigue < 100.0f) {
     behavior = "Sleep";
     Fatigue += 0.05f;
     if (Health < 100.0f) Health += 0.05f;

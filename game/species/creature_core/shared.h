@@ -23,6 +23,7 @@
 // parameters are written zero), a dead one is destroyed without list work.
 // The core never destroys the object tagged "Player": its countdown ends with
 // the rig left in its death state.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,8 @@ class shared final : public engine::Component {
   void actions(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep, int rise);
   void ik_slot();
   talonfell::manager* manager_or_warn();
+
+  std::uint64_t sleep_hash_ = 0;  // animator_hash of specie + "|Sleep", the sleep state
 };
 
 }  // namespace talonfell

@@ -418,6 +418,25 @@ TEST_F(CoreTest, UnderControlItTakesTheKeys) {
   EXPECT_EQ(anim_->get_integer("Idle"), 7) << "Q standing sleeps";
 }
 
+TEST_F(CoreTest, TheSleepStateRefreshesFatigueAndHealth) {
+  build();
+  core_->Fatigue = 50.0f;
+  core_->Health = 80.0f;
+  enter(1, 0.2f);  // Walk
+  inputs();
+  EXPECT_EQ(core_->Fatigue, 50.0f);
+  enter(2, 0.2f);  // "Bary|Sleep", by the rig root's name
+  inputs();
+  EXPECT_FLOAT_EQ(core_->Fatigue, 50.05f);
+  EXPECT_FLOAT_EQ(core_->Health, 80.05f);
+  EXPECT_EQ(core_->behavior, "Sleep");
+  hold({Key::W});
+  enter(1, 0.2f);  // woken
+  inputs();        // writes "Move" 1
+  inputs();
+  EXPECT_EQ(core_->behavior, "Player") << "moving ends the sleep behaviour";
+}
+
 TEST_F(CoreTest, FOffWaterWithoutFoodPostsNoticeOne) {
   build();
   hold({Key::F});
