@@ -1,5 +1,6 @@
 #include "game/register.h"
 
+#include "engine/platform/resources.h"
 #include "game/frontend/dino_menu.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/scene_selection.h"
@@ -13,6 +14,8 @@
 #include "game/play/score_controller.h"
 #include "game/play/spawn_manager.h"
 #include "game/play/spline_walker.h"
+#include "game/publisher/button_hooks.h"
+#include "game/publisher/host_calls.h"
 #include "game/publisher/level_routers.h"
 #include "game/sample/sample_mover.h"
 #include "game/species/creature_core/bary_script.h"
@@ -85,6 +88,19 @@ void register_game(engine::Registry& registry) {
   registry.add<AdControllerScene>("AdControllerScene");
   registry.add<AdController>("AdController");
   Menu::declare_settings();
+
+  // The publisher bridge: host calls, the controls the host answers, the hooks.
+  registry.add<QXADManager>("QXADManager");
+  registry.add<ShowADManager>("ShowADManager");
+  registry.add<ClickAD>("ClickAD");
+  registry.add<ShowADOnFinish>("ShowADOnFinish");
+  registry.add<CleanPackageData>("CleanPackageData");
+  registry.add<EmailManager>("EmailManager");
+  registry.add<MoreGameManager>("MoreGameManager");
+  registry.add<PolicyManager>("PolicyManager");
+  engine::Resources::instance().add<ADList>("ADList");
+  QXADManager::register_receivers();
+  QXADManager::declare_settings();
 
   // The sample scene.
   registry.add<SampleMover>("SampleMover");

@@ -6,15 +6,16 @@
   templates/AdController.json the persistent level router with its overlay
   templates/MenuLoading.json  the menus' loading overlay
 
-Each of the three scenes holds a copy of the router (and so does every map,
-scripts/content_gen/play.py), so a game can be started from any of them; the
-copy of a scene loaded later removes itself. The roster
+Each of the three scenes holds a copy of the router and of the publisher
+bridge (and so does every map, scripts/content_gen/play.py), so a game can be
+started from any of them; the copy of a scene loaded later removes itself. The roster
 gives the model slots (each an instance of the species' player rig, its play
 components switched off) and the maps' list the map selection's entries.
 """
 from content_gen import species as species_gen
 from content_gen.common import comment, plain
 from content_gen.play import ROUTER, listener, overlay, playable, rect
+from content_gen.publisher import bridge_instance, main_menu_controls
 
 # ROUTER: the router's template and object name; also its tag.
 LOADING = "MenuLoading"
@@ -128,10 +129,11 @@ def main_menu():
                               size=(300, 80)))
     root = {"name": menu,
             "components": [{"type": "Menu", "Loading": menu + "/Loading", "AdController": ROUTER}],
-            "children": [canvas([text("Title", [0.5, 0.86], (800, 100), 64, TITLE)] + buttons),
+            "children": [canvas([text("Title", [0.5, 0.86], (800, 100), 64, TITLE)] + buttons
+                                + main_menu_controls(menu)),
                          loading_instance()]}
     return {"comment": comment("the main menu."),
-            "objects": [camera([0, 1, -10], [0, 0, 0]), root, router_instance()]}
+            "objects": [camera([0, 1, -10], [0, 0, 0]), root, router_instance(), bridge_instance()]}
 
 
 def model_slot(sp, menu):
@@ -178,7 +180,7 @@ def dino_menu(facts):
             "children": [{"name": "Dinosaurs", "children": [model_slot(s, menu) for s in rigs]}, stage, ui,
                          loading_instance()]}
     return {"comment": comment("the species selection."),
-            "objects": [camera([0, 5, 18], [10, 180, 0]), root, router_instance()]}
+            "objects": [camera([0, 5, 18], [10, 180, 0]), root, router_instance(), bridge_instance()]}
 
 
 def scene_menu(facts):
@@ -205,7 +207,7 @@ def scene_menu(facts):
     }
     root = {"name": menu, "components": [component], "children": [ui, loading_instance()]}
     return {"comment": comment("the map selection."),
-            "objects": [camera([0, 1, -10], [0, 0, 0]), root, router_instance()]}
+            "objects": [camera([0, 1, -10], [0, 0, 0]), root, router_instance(), bridge_instance()]}
 
 
 def generate(facts, out):

@@ -383,8 +383,9 @@ def map_scene(m, rule, facts):
         for species in playable(facts):
             overrides["Dinosaurs/" + species["word"]] = {
                 "components": [{"type": "DamageController", "TakeWaterDamage": True}]}
+    from content_gen.publisher import bridge_instance  # the publisher generator imports this module
     objects = [{"template": "PlayScene", "name": "Play", "overrides": overrides}, ground(m, g), water(m), scenery(m, g),
-               {"template": ROUTER, "name": ROUTER}]
+               {"template": ROUTER, "name": ROUTER}, bridge_instance()]
     template, name, (dx, dz) = GRAZER
     gx, gz = sx + dx, sz + dz
     objects.append({"name": "Wildlife", "children": [

@@ -142,6 +142,7 @@ TEST_P(PlayMaps, ARunFromCreationToGameOver) {
   const json* health = run.fields("/Play/HUD/Canvas/Bars/Health", "ProgressBar");
   EXPECT_LE((*health)["current"].get<int>(), 0);
   EXPECT_EQ(run.log_count("GameOver"), 1);
+  EXPECT_EQ(run.log_count("host call: ShowADOnPlay()"), 1) << "the game over tells the host, once";
   const json* screen = run.object("/Play/GameOver");
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE((*screen)["active"].get<bool>());
