@@ -3,7 +3,13 @@
 #include "engine/platform/resources.h"
 #include "game/frontend/dino_menu.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/safari.h"
 #include "game/frontend/scene_selection.h"
+#include "game/frontend/sharing.h"
+#include "game/frontend/side_scenes.h"
+#include "game/paint/color_selector.h"
+#include "game/paint/dino_paint.h"
+#include "game/paint/texture_painter.h"
 #include "game/play/cameras.h"
 #include "game/play/damage_controller.h"
 #include "game/play/eat_controller.h"
@@ -89,6 +95,21 @@ void register_game(engine::Registry& registry) {
   registry.add<AdController>("AdController");
   Menu::declare_settings();
 
+  // The side scenes, sharing and the paint scene.
+  registry.add<Museum>("Museum");
+  registry.add<SafariSceneController>("SafariSceneController");
+  registry.add<SafairContainer>("SafairContainer");
+  registry.add<ZoomCamera>("ZoomCamera");
+  registry.add<ModelViewControls>("ModelViewControls");
+  registry.add<Store>("Store");
+  registry.add<MoreGamesHelper>("MoreGamesHelper");
+  registry.add<ShareScore>("ShareScore");
+  registry.add<ScreenshotController>("ScreenshotController");
+  registry.add<DinoPaintController>("DinoPaintController");
+  registry.add<ColorSelector>("ColorSelector");
+  registry.add<TexturePainter>("TexturePainter");
+  registry.add<GUIManager>("GUIManager");
+  MoreGamesHelper::declare_settings();
   // The publisher bridge: host calls, the controls the host answers, the hooks.
   registry.add<QXADManager>("QXADManager");
   registry.add<ShowADManager>("ShowADManager");

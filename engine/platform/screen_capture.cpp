@@ -113,10 +113,21 @@ CaptureResult ScreenCapture::capture(std::string_view name) {
     r.error = "no usable file name in \"" + std::string(name) + "\"";
     return r;
   }
-  r.file = next_free(folder(), file_name);
+  const std::filesystem::path dir = folder();
+  std::error_code ec;
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+    r.error = "the screenshots folder \"" + dir.string() + "\" is not a folder";
+    return r;
+  }
+  r.file = next_free(dir, file_name);
   r.ok = true;
   pending_.push_back({r.file, file_name});
   return r;
+}
+
+bool ScreenCapture::name_free(std::string_view name) const {
+  const std::string file_name = file_name_for(name);
+  return !file_name.empty() && !taken(folder() / file_name);
 }
 
 RgbImage ScreenCapture::frame_image() const {

@@ -38,7 +38,14 @@ class ScreenCapture : public Service {
   /// Requests a capture of this frame into the screenshots folder. The
   /// result names the file chosen now; should that name be taken before the
   /// frame ends, the next free one is used and logged.
+  /// Refused (not ok, with the reason) when nothing usable is left of the
+  /// name or the screenshots folder's path is taken by something that is not
+  /// a folder.
   CaptureResult capture(std::string_view name);
+  /// Whether a capture of `name` now would get exactly the file that name
+  /// becomes (file_name_for): no file of it in the folder and no capture
+  /// waiting for it. False when nothing usable is left of the name.
+  bool name_free(std::string_view name) const;
   /// Captures waiting for the end of the frame.
   std::size_t pending() const { return pending_.size(); }
 

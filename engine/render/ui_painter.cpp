@@ -20,15 +20,17 @@ namespace engine::render_detail {
 
 SpriteImage generated_sprite(std::string_view name) {
   SpriteImage img;
-  const bool circle = name == "circle", ring = name == "ring", rounded = name == "rounded";
-  if (!circle && !ring && !rounded) return img;
+  const bool circle = name == "circle", ring = name == "ring", rounded = name == "rounded", square = name == "square";
+  if (!circle && !ring && !rounded && !square) return img;
   img.width = img.height = 64;
   img.rgba.assign(64 * 64 * 4, 255);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       const float px = static_cast<float>(x) + 0.5f - 32.0f, py = static_cast<float>(y) + 0.5f - 32.0f;
       float coverage = 1.0f;
-      if (circle || ring) {
+      if (square) {
+        // Full coverage: a plain tile.
+      } else if (circle || ring) {
         const float d = std::sqrt(px * px + py * py);
         coverage = mathf::clamp01(31.5f - d);
         if (ring) coverage = std::min(coverage, mathf::clamp01(d - 24.0f));

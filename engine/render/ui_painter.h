@@ -30,7 +30,7 @@ struct UiQuad {
   int texture = 0;  // 0: the font atlas (glyphs and solid fills); else a sprite's slot
 };
 
-/// Sprites: generated ones by name ("circle", "ring", "rounded"), else
+/// Sprites: generated ones by name ("circle", "ring", "rounded", "square"), else
 /// content/sprites/<name>.png; RGBA, rows from the top.
 struct SpriteImage {
   int width = 0, height = 0;

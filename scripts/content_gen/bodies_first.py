@@ -492,6 +492,16 @@ MACHINES = {"Rex": rex_spino, "Spino": rex_spino, "Raptor": small_biped, "Dilo":
             "Ovi": small_biped, "Comp": small_biped}
 
 
+def extend(bodies, sizes, machines, clip_lengths=()):
+    """Other bodies of the first template on this pipeline (bodies_quad.py):
+    their body kinds, sizes, state machines and the lengths of their clips
+    (tried after this file's own)."""
+    BODIES.update(bodies)
+    SIZES.update(sizes)
+    MACHINES.update(machines)
+    CLIP_LENGTHS.extend(clip_lengths)
+
+
 def animator_controller(species, body, bone_paths):
     m = Machine(species["word"], body)
     entry, extra = MACHINES[species["word"]](m)

@@ -30,8 +30,8 @@ MAP_TEXTS = {
     "SnowScene": "雪原",
     "LargeWorldMain": "广阔世界",
 }
-# The main menu's buttons: object name, caption, Menu method. The side scenes
-# are not in this build yet: their buttons are refused with a log line.
+# The main menu's buttons: object name, caption, Menu method. The side
+# scenes they open are side_scenes.py's.
 MAIN_MENU_BUTTONS = [
     ("Play", "开始游戏", "LoadDinoMenu"),
     ("Museum", "博物馆", "LoadMuseum"),

@@ -5,7 +5,7 @@
   templates/QX_ADManager.json the bridge object: the host calls and the hooks
 
 The scenes a game can start in hold one bridge object each (bridge_instance,
-placed by the frontend and play generators); the copy of a scene loaded later
+placed by the frontend, play and side-scene generators); the copy of a scene loaded later
 removes itself. The main menu's account, mail, more-games and privacy-policy
 controls come from main_menu_controls (the frontend generator places them).
 """

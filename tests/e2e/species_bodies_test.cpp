@@ -1,8 +1,9 @@
-// The six bipeds of the first body template, end to end on the shipped
-// content: each played from a scripted timeline walks, runs, turns, attacks,
-// eats, sleeps and (the four small ones) jumps, as its motion rows and its
-// animator say, with its cues; as computer-controlled animals they walk the
-// hills of every map on the ground.
+// The twelve species of the first body template (six bipeds, six
+// quadrupeds), end to end on the shipped content: each played from a
+// scripted timeline walks, runs, turns, attacks, eats, sleeps and (the four
+// small bipeds) jumps, as its motion rows and its animator say, with its
+// cues; as computer-controlled animals they walk the hills of every map on
+// the ground.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +27,8 @@ struct Played {
   const char* attack_cue;
   float walk_speed;     // units per physics step
   float turn;           // degrees per physics step
+  const char* eat_cue = "Bite";  // a cue of its eating or, for the bipeds, of a bite
+  bool attack_moves = false;     // its attack from a stand moves it (a lunge, a turn into it)
   friend void PrintTo(const Played& p, std::ostream* os) { *os << p.word; }
 };
 
@@ -40,6 +43,20 @@ const Played kPlayed[] = {
      "Ovi_Attack1", 0.2f, 2.0f},
     {"Comp", 2, {"Walk"}, {"Run"}, {"AttackB"}, {"EatA"}, {"SleepLoop"}, {"StandJumpUp", "JumpLoop"}, "Smallstep",
      "Comp_Roar1", 0.2f, 2.0f},
+    // The quadrupeds: Tric lunges, Steg and Anky turn into their attack, Dime
+    // surges, Para and Brach rear up; Brach sits down to sleep.
+    {"Tric", 10, {"Walk"}, {"Run"}, {"Step1Attack"}, {"EatA"}, {"SleepLoop"}, {}, "Medstep", "Tric_Growl2", 0.15f,
+     1.0f, "Chew", true},
+    {"Steg", 9, {"Walk"}, {"Run"}, {"Stand1ToAttackA", "AttackC"}, {"EatA"}, {"SleepLoop"}, {}, "Medstep",
+     "Steg_Roar1", 0.06f, 1.0f, "Chew", true},
+    {"Anky", 0, {"Walk"}, {"Run"}, {"Stand1ToAttackA", "Attack"}, {"EatA"}, {"SleepLoop"}, {}, "Medstep",
+     "Anky_Call2", 0.06f, 1.0f, "Chew", true},
+    {"Dime", 4, {"Walk"}, {"Run"}, {"StepAttack1"}, {"EatA"}, {"SleepLoop"}, {}, "Medstep", "Bite", 0.1f, 1.25f,
+     "Swallow", true},
+    {"Para", 5, {"Walk"}, {"Run"}, {"Rise1", "Rise1-"}, {"EatA"}, {"SleepLoop"}, {}, "Medstep", "Para_Growl2", 0.09f,
+     1.5f, "Chew"},
+    {"Brach", 1, {"Walk"}, {"Run"}, {"Rise", "Rise-"}, {"EatA"}, {"Sitting", "Sleep"}, {}, "Largestep", "Brach_Roar1",
+     0.11f, 0.33f, "Chew"},
 };
 
 // The timeline (frames of 1/60 s): a gamepad's stick at half walks, W runs,
@@ -122,7 +139,12 @@ TEST_P(PlayedBody, WalksRunsTurnsAttacksEatsSleepsAndJumps) {
   EXPECT_TRUE(shows(p.attack, kAttack, kEat)) << "attack";
   EXPECT_TRUE(shows(p.eat, kEat, kSleep)) << "eat";
   EXPECT_TRUE(shows(p.sleep, kSleep, kWake)) << "sleep";
-  EXPECT_LT(travelled(kAttack, kWake), 0.01f) << "it stands still meanwhile";
+  if (p.attack_moves) {
+    EXPECT_GT(travelled(kAttack, kEat), 0.05f) << "its attack moves it";
+    EXPECT_LT(travelled(kEat, kWake), 0.01f) << "then it stands still";
+  } else {
+    EXPECT_LT(travelled(kAttack, kWake), 0.01f) << "it stands still meanwhile";
+  }
   EXPECT_FALSE(shows(p.sleep, kWake + 60, kEnd)) << "moving wakes it";
   // The small ones jump off the ground and come down on it.
   if (!p.jump.empty()) {
@@ -145,13 +167,13 @@ TEST_P(PlayedBody, WalksRunsTurnsAttacksEatsSleepsAndJumps) {
   }
   EXPECT_GT(plays[p.step], 5) << "footsteps";
   EXPECT_GE(plays[p.attack_cue], 1) << "the attack's cue";
-  EXPECT_GE(plays["Bite"], 1);
+  EXPECT_GE(plays[p.eat_cue], 1);
   ASSERT_NE(motor, nullptr);
   EXPECT_TRUE((*motor)["grounded"].get<bool>());
   EXPECT_NEAR((*player)["position"][1].get<float>(), (*motor)["ground_height"].get<float>(), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(SixBipeds, PlayedBody, ::testing::ValuesIn(kPlayed),
+INSTANTIATE_TEST_SUITE_P(FirstTemplate, PlayedBody, ::testing::ValuesIn(kPlayed),
                          [](const ::testing::TestParamInfo<Played>& i) { return std::string(i.param.word); });
 
 // --- computer-controlled, in every map -----------------------------------------------------------
@@ -201,11 +223,14 @@ TEST_P(WanderingBodies, WalkTheHillsOnTheGround) {
       }
   ASSERT_GT(g.nx, 1);
 
-  const std::set<std::string> six = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+  const std::set<std::string> twelve = {"RexAI",  "SpinoAI", "RaptorAI", "DiloAI", "OviAI",  "CompAI",
+                                        "TricAI", "StegAI",  "AnkyAI",   "DimeAI", "ParaAI", "BrachAI"};
   int animals = 0, walking = 0;
+  std::set<std::string> seen;
   for (const json& o : r.dump["objects"]) {
-    if (!o["active"].get<bool>() || !six.count(o["name"].get<std::string>())) continue;
+    if (!o["active"].get<bool>() || !twelve.count(o["name"].get<std::string>())) continue;
     ++animals;
+    seen.insert(o["name"].get<std::string>());
     const json* motor = nullptr;
     const json* body = nullptr;
     for (const json& c : o["components"]) {
@@ -230,6 +255,9 @@ TEST_P(WanderingBodies, WalkTheHillsOnTheGround) {
   }
   EXPECT_GT(animals, 0);
   EXPECT_GT(walking, 0) << "some of them are on their way";
+  int quadrupeds = 0;
+  for (const char* q : {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"}) quadrupeds += seen.count(q);
+  EXPECT_GT(quadrupeds, 0) << "quadrupeds among them";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMap, WanderingBodies, ::testing::ValuesIn(talonfell::kMapNames),

@@ -144,7 +144,8 @@ TEST_P(SpeciesDecisions, TheAnimalsEatWanderGrowlAndBite) {
 /// the Rex bites the (plant-eating) player, and while the player attacks each
 /// bite's blow strikes the Steg.
 std::filesystem::path close_quarters_content(const std::string& map, const json& first_frame,
-                                            const e2e::ScratchDir& dir) {
+                                            const e2e::ScratchDir& dir,
+                                            const std::vector<std::string>& kept = {"Rex", "Steg"}) {
   const json* player = nullptr;
   for (const json& o : first_frame["objects"])
     if (o["tag"] == "Player" && o["active"].get<bool>()) player = &o;
@@ -158,11 +159,11 @@ std::filesystem::path close_quarters_content(const std::string& map, const json&
         for (const char* species : {"Anky", "Brach", "Comp", "Dilo", "Dime", "Ovi", "Para", "Rapt", "Rex", "Spino",
                                     "Steg", "Tric", "Styra", "Arge", "Igua", "Troo"})
           c[std::string(species) + "SpawnSize"] = 0;
-        c["RexSpawnSize"] = 1;
-        c["StegSpawnSize"] = 1;
+        for (const std::string& species : kept) c[species + "SpawnSize"] = 1;
       }
       // Move each point by the offset from where it stands to the player.
-      for (const char* point : {"Spawner/Points/RexSpawn", "Spawner/Points/StegSpawn"}) {
+      for (const std::string& species : kept) {
+        const std::string point = "Spawner/Points/" + species + "Spawn";
         const json* now = e2e::find_object(first_frame, root + "/" + point);
         if (!now || !player) continue;
         json& local = overrides[point]["position"];
@@ -212,6 +213,40 @@ TEST_P(SpeciesDecisions, AKilledAnimalLeavesMeatAndIsReplaced) {
         }
   }
 }
+
+// A quadruped with a body engages too: a Dime (hostile to the Anky player)
+// spawned at the player turns to face it within its growl distance. Not in
+// "LargeWorldMain", whose spawner places animals up to 90 units out, beyond it.
+class CloseQuadruped : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(CloseQuadruped, AtThePlayerFacesIt) {
+  const std::string map(GetParam());
+  e2e::ScratchDir dir("species_engage_" + map);
+  MapRun first = run_map(map, 0.02, dir);
+  ASSERT_EQ(first.result.exit_code, 0) << first.result.output;
+  const std::filesystem::path content = close_quarters_content(map, first.result.dump, dir, {"Dime"});
+  MapRun run = run_map(map, 6.0, dir, content);
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.output;
+  ASSERT_NE(run.player, nullptr);
+  int dimes = 0;
+  for (const Animal& a : run.animals) {
+    if ((*a.object)["name"] != "DimeAI") continue;
+    ++dimes;
+    const float distance = planar_distance(*a.object, *run.player);
+    ASSERT_LT(distance, kHostileToAnky.at("DimeAI").growl) << "spawned close by";
+    EXPECT_LT(heading_error(*a.object, *run.player), 0.5f) << "at " << distance;
+    const json* body = nullptr;
+    for (const json& c : (*a.object)["components"])
+      if (c.contains("runtime") && c["runtime"].contains("body")) body = &c["runtime"]["body"];
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ((*body)["kind"], "Dime");
+  }
+  EXPECT_EQ(dimes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallMaps, CloseQuadruped,
+                         ::testing::Values("DinoIsland", "MainScene", "DesertScene", "SnowScene"),
+                         [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(EveryMap, SpeciesDecisions, ::testing::ValuesIn(talonfell::kMapNames),
                          [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });

@@ -12,5 +12,11 @@ extern const BodyKind kRaptorBody;  // raptor_dilo.cpp
 extern const BodyKind kDiloBody;    // raptor_dilo.cpp
 extern const BodyKind kOviBody;     // ovi_comp.cpp
 extern const BodyKind kCompBody;    // ovi_comp.cpp
+extern const BodyKind kTricBody;    // tric.cpp
+extern const BodyKind kStegBody;    // steg_anky.cpp
+extern const BodyKind kAnkyBody;    // steg_anky.cpp
+extern const BodyKind kDimeBody;    // para_dime.cpp
+extern const BodyKind kParaBody;    // para_dime.cpp
+extern const BodyKind kBrachBody;   // brach.cpp
 
 }  // namespace talonfell

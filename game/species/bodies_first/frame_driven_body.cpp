@@ -155,8 +155,14 @@ class FrameDrivenBody final : public SpeciesBody {
         }
         case Step::clip_frame: st_.animcount = clip_frame(); break;
         case Step::sound_cues: sound_cues(shell); break;
+        case Step::operation: t_.operations[step.index](shell); break;
       }
     }
+  }
+
+  /// One chain of the protocol, from a controller's own operation.
+  void run_chain(SpeciesController& shell, std::size_t chain) {
+    if (chain < t_.protocol.size()) run_parameter(shell, t_.protocol[chain]);
   }
 
   // --- each physics step -------------------------------------------------------------------------
@@ -208,6 +214,7 @@ class FrameDrivenBody final : public SpeciesBody {
     c.needs_animator = true;
     c.needs_audio_source = !t_.cues.empty();
     for (std::string_view clip : t_.clips) c.states.push_back(word + "|" + std::string(clip));
+    for (std::string_view clip : t_.named_only) c.states.push_back(word + "|" + std::string(clip));
     for (std::string_view clip : t_.normal_clips) c.normal_states.push_back(word + "|" + std::string(clip));
     for (const ParamDecl& p : t_.params)
       c.parameters.push_back({std::string(p.name), p.type == ParamType::Bool ? BodyContract::ParameterType::Bool
@@ -526,6 +533,10 @@ class FrameDrivenBody final : public SpeciesBody {
 
 std::unique_ptr<SpeciesBody> make_frame_driven_body(const BodyTable& table) {
   return std::make_unique<FrameDrivenBody>(table);
+}
+
+void run_chain(SpeciesBody& body, SpeciesController& shell, std::size_t chain) {
+  if (auto* b = dynamic_cast<FrameDrivenBody*>(&body)) b->run_chain(shell, chain);
 }
 
 const BodyState* frame_driven_state(const SpeciesBody& body) {

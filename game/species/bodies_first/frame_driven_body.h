@@ -316,6 +316,7 @@ enum class Step : std::uint8_t {
   balance_decay,  // balance toward 0 by balance_decay
   clip_frame,     // animcount := ClipFrame
   sound_cues,
+  operation,      // operations[index]: a private operation of the species' controller (Anky's AttackOn)
 };
 struct FrameStep {
   Step step;
@@ -572,11 +573,17 @@ enum class Create : std::uint8_t {
   find_player,           // FindPlayerComponents
 };
 
+/// A private operation of a species' controller that its frame step calls
+/// (Anky's AttackOn). It runs the body's own steps back through run_chain, so
+/// the operation is the controller's and the interpreter stays one.
+using Operation = void (*)(SpeciesController&);
+
 // --- a species' body --------------------------------------------------------------------------
 
 struct BodyTable {
   std::string_view word;                          // "Rex": the rig root and the state names' prefix
   std::span<const std::string_view> clips;        // every clip name the tables test
+  std::span<const std::string_view> named_only;   // clips the species names that no row tests (content has them)
   std::span<const std::uint64_t> state_hashes;    // animator_hash("Word|Clip"), in clips' order
   std::span<const std::string_view> normal_clips; // idle and locomotion clips (tag "Normal" in content)
   std::span<const Bone> bones;                    // in creation order
@@ -587,6 +594,7 @@ struct BodyTable {
   std::span<const FrameStep> frame;
   std::span<const StepRule> rules;
   std::span<const Parameter> protocol;
+  std::span<const Operation> operations;          // the frame's `operation` steps
   Jaw jaw;
   StateTest hold;       // the hold states for `reset`
   float balance_decay = 0.0f;
@@ -621,6 +629,7 @@ constexpr bool valid(const BodyTable& t) {
   for (const FrameStep& f : t.frame) {
     if (f.step == Step::rule && f.index >= t.rules.size()) return false;
     if (f.step == Step::parameter && f.index >= t.protocol.size()) return false;
+    if (f.step == Step::operation && f.index >= t.operations.size()) return false;
   }
   for (const StepRule& r : t.rules) {
     if (!within(r.when, clips)) return false;
@@ -665,6 +674,12 @@ template <const BodyTable& Table>
 std::unique_ptr<SpeciesBody> make_body(const SpeciesTraits&) {
   return make_frame_driven_body(Table);
 }
+
+/// Runs chain `chain` of the protocol of the frame-driven `body` now, as its
+/// frame step runs a `parameter` step (its answer is kept for the jaw); for a
+/// controller's own operation called from that frame step. Nothing when
+/// `body` is no frame-driven body or has no such chain.
+void run_chain(SpeciesBody& body, SpeciesController& shell, std::size_t chain);
 
 /// The body's own state, for tests and the dump.
 struct BodyState {

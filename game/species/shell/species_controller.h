@@ -185,7 +185,6 @@ class SpeciesController : public engine::Component, public DinoControlState {
     static void reflect(engine::TypeBuilder<Name>& t);                         \
   }
 
-TALONFELL_SPECIES_CONTROLLER_CLASS(AnkyController);
 TALONFELL_SPECIES_CONTROLLER_CLASS(ArgeController);
 TALONFELL_SPECIES_CONTROLLER_CLASS(BaryController);
 TALONFELL_SPECIES_CONTROLLER_CLASS(BaryController2);
@@ -207,6 +206,21 @@ TALONFELL_SPECIES_CONTROLLER_CLASS(StegController);
 TALONFELL_SPECIES_CONTROLLER_CLASS(StyraController);
 TALONFELL_SPECIES_CONTROLLER_CLASS(TricController);
 TALONFELL_SPECIES_CONTROLLER_CLASS(TrooController);
+
+/// Anky's frame step writes its "Attack" parameter through an operation of
+/// its own, which its body calls once per frame (steg_anky.cpp).
+class AnkyController final : public SpeciesController {
+ public:
+  AnkyController();
+  static const SpeciesTraits& species_traits();
+  static void reflect(engine::TypeBuilder<AnkyController>& t);
+
+ private:
+  friend struct AnkyOperations;
+  /// "Attack" := the answer of key Mouse0, which the jaw step of the same
+  /// frame also uses. Called only by the body's frame step, once per frame.
+  void AttackOn();
+};
 
 /// Dilo also carries the link to its character-controller component, which
 /// its body fetches at creation and nothing uses.

@@ -91,6 +91,27 @@ TEST_F(Capture, UnusableNamesAreRefused) {
   EXPECT_EQ(capture().pending(), 0u);
 }
 
+// A name is free only when neither a file nor a waiting capture has it.
+TEST_F(Capture, NameFreeSeesFilesAndWaitingCaptures) {
+  EXPECT_TRUE(capture().name_free("Talonfell3/14/20241"));
+  std::filesystem::create_directories(shots());
+  write(shots() / "Talonfell3-14-20241.png", "an earlier visit");
+  EXPECT_FALSE(capture().name_free("Talonfell3/14/20241"));
+  EXPECT_TRUE(capture().name_free("Talonfell3/14/20242"));
+  ASSERT_TRUE(capture().capture("Talonfell3/14/20242").ok);
+  EXPECT_FALSE(capture().name_free("Talonfell3/14/20242")) << "waiting for the end of the frame";
+  EXPECT_FALSE(capture().name_free("../"));
+}
+
+TEST_F(Capture, AFolderPathTakenByAFileIsRefusedAtTheRequest) {
+  write(data_dir_ / "not-a-folder", "a file");
+  capture().set_folder(data_dir_ / "not-a-folder");
+  CaptureResult r = capture().capture("shot.png");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("is not a folder"), std::string::npos) << r.error;
+  EXPECT_EQ(capture().pending(), 0u);
+}
+
 TEST_F(Capture, TakesTheRenderersPixelsWhenItHasThem) {
   world.screen_size = {4, 2};
   capture().set_pixel_source([](int w, int h) {

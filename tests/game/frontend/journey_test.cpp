@@ -16,6 +16,7 @@
 #include "game/frontend/fact_cards.h"
 #include "game/play/maps.h"
 #include "game/play/score_controller.h"
+#include "game/publisher/host_calls.h"
 #include "game/publisher/level_routers.h"
 #include "game/species/roster.h"
 #include "tests/game/frontend/frontend_fixture.h"
@@ -137,17 +138,36 @@ TEST(Journey, TheNextStartDeletesTheMarkAndPlaysOn) {
   EXPECT_EQ(j.player(), "Play/Dinosaurs/Kent");
 }
 
-// A side scene's button refuses in this build, and the menu goes on working.
-TEST(Journey, ASideSceneButtonLeavesTheMenuUsable) {
-  engine::ScopedLogCapture log;
+// Each side scene opens from its main-menu button and Escape leads back to
+// the main menu, whose buttons work again.
+TEST(Journey, EachSideSceneOpensFromTheMenuAndEscapeReturns) {
+  struct Side {
+    const char* button;
+    const char* scene;
+    const char* overlay;  // the scene's loading overlay
+  };
+  const Side sides[] = {
+      {"Museum", "Museum", "Museum/Loading"},       {"Safari", "SafariScene", "Safari/Loading"},
+      {"DinoPaint", "DinoPaint", "DinoPaint/Loading"}, {"Store", "Store", "Store/Loading"},
+      {"MoreGames", "MoreGames", nullptr},  // the page has none: the router's overlay serves
+  };
   Journey j;
   ASSERT_TRUE(j.w.world.scenes().load_scene_now("MainMenu"));
-  for (const char* side : {"Museum", "Safari", "DinoPaint", "Store", "MoreGames"})
-    j.click(std::string("/MainMenu/Canvas/") + side);
-  EXPECT_EQ(log.count_containing("is not in this build"), 5);
-  engine::GameObject* overlay = engine::find_object_at(j.w.world, "/MainMenu/Loading");
-  ASSERT_NE(overlay, nullptr);
-  EXPECT_FALSE(overlay->active_self());
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.scene);
+    j.click(std::string("/MainMenu/Canvas/") + side.button);
+    ASSERT_TRUE(j.reach(side.scene));
+    if (side.overlay) {
+      engine::GameObject* loading = engine::find_object_at(j.w.world, std::string("/") + side.overlay);
+      ASSERT_NE(loading, nullptr);
+      EXPECT_FALSE(loading->active_self()) << "the overlay goes off once the scene stands";
+    }
+    EXPECT_EQ(j.routers(), 1u) << "the scene's copy of the router left";
+    EXPECT_EQ(j.w.world.find_objects_of_type<QXADManager>(true).size(), 1u) << "and the bridge's copy";
+    j.tap(Key::Escape);
+    ASSERT_TRUE(j.reach("MainMenu"));
+    EXPECT_FALSE(j.w.world.quit_requested());
+  }
   j.click("/MainMenu/Canvas/Play");
   EXPECT_EQ(j.w.active_scene(), "DinoMenu");
 }
@@ -166,6 +186,11 @@ TEST(Journey, EscapeInEachScene) {
       {"DinoMenu", "MainMenu", false, false},
       {"SceneMenu", "MainMenu", false, false},
       {"DinoIsland", "MainMenu", false, true},
+      {"Museum", "MainMenu", false, false},
+      {"SafariScene", "MainMenu", false, true},  // the walk is the play scene's: its Escape marks the return
+      {"DinoPaint", "MainMenu", false, false},
+      {"Store", "MainMenu", false, false},      // the router's Escape
+      {"MoreGames", "MainMenu", false, false},  // the router's Escape
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -188,7 +213,8 @@ TEST(Journey, EscapeInEachScene) {
 // Every scene a game can be started from or pass through holds the router,
 // tagged so the map selection and the play scene find it.
 TEST(Journey, EveryMenuAndMapHoldsTheRouter) {
-  std::vector<std::string> scenes{"MainMenu", "DinoMenu", "SceneMenu"};
+  std::vector<std::string> scenes{"MainMenu", "DinoMenu", "SceneMenu", "Museum", "SafariScene", "DinoPaint",
+                                  "Store", "MoreGames"};
   for (auto m : kMapNames) scenes.emplace_back(m);
   for (const std::string& scene : scenes) {
     SCOPED_TRACE(scene);

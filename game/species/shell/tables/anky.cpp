@@ -1,5 +1,6 @@
 // AnkyController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_first/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -17,6 +18,7 @@ constexpr SpeciesTraits kAnky{
     .attack = {},
     .death = {},
     .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body = &kAnkyBody,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // BrachController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_first/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -17,6 +18,7 @@ constexpr SpeciesTraits kBrach{
     .attack = {.idle_when_dead = true, .reach = 50.0f},
     .death = {.meat_unit_scale = true},
     .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body = &kBrachBody,
 };
 
 }  // namespace

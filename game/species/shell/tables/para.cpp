@@ -1,5 +1,6 @@
 // ParaController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_first/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -18,6 +19,7 @@ constexpr SpeciesTraits kPara{
     .attack = {},
     .death = {},
     .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body = &kParaBody,
 };
 
 }  // namespace

@@ -35,6 +35,10 @@ struct ProtocolCase {
 using C = SpeciesController;
 const std::vector<K> kRexNothing = {K::LeftShift, K::W, K::S, K::A, K::D, K::Mouse0, K::E, K::Alpha4, K::Alpha6, K::Alpha7};
 
+// The quadrupeds ask the same keys in the same order (Anky's AttackOn asks Mouse0 at its place).
+const std::vector<K> kQuadNothing = {K::LeftShift, K::W, K::S, K::A, K::D, K::Mouse0, K::E, K::Alpha4, K::Alpha5, K::Alpha6};
+const std::vector<K> kBrachNothing = {K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha2, K::Space, K::Alpha3, K::Alpha4};
+
 const ProtocolCase kCases[] = {
     // --- Rex: "State", "Attack", "Growl", "Idle" ---
     {"nothing asked for", Species::Rex, "Walk", {},
@@ -128,17 +132,86 @@ const ProtocolCase kCases[] = {
        K::LeftShift},
       {{"State", 0}, {"Attack", 2}}},
      {}, Link::none, false, {&C::Run}, {&C::Attack}},
+
+    // --- Tric: "Attack" 2, cleared by the body ---
+    {"nothing asked for", Species::Tric, "Walk", {},
+     {kQuadNothing, {{"State", 0}, {"Attack", 0}, {"Growl", 0}, {"Idle", 0}}}, {{"Idle", 99}, {"Attack", 99}}},
+    {"an attack is 2 for exactly one frame", Species::Tric, "Walk", {&C::Attack},
+     {kQuadNothing, {{"Attack", 2}}}, {}, Link::none, false, {}, {&C::Attack}, {{"Attack", 0}}},
+    {"LeftShift without W is State 0", Species::Tric, "Walk", {&C::Run},
+     {{K::LeftShift, K::W, K::W, K::S, K::A, K::D, K::Mouse0, K::E, K::Alpha4, K::Alpha5, K::Alpha6}, {{"State", 0}}},
+     {}, Link::none, false, {&C::Run}},
+    {"backing up is State -1", Species::Tric, "Walk", {&C::Backwards},
+     {{K::LeftShift, K::W, K::S, K::Mouse0, K::E, K::Alpha4, K::Alpha5, K::Alpha6}, {{"State", -1}}}},
+    {"eat and sleep: 4, then 5", Species::Tric, "Walk", {&C::Eat, &C::Sleep},
+     {{K::LeftShift, K::W, K::S, K::A, K::D, K::Mouse0, K::E, K::Alpha4}, {{"Idle", 4}}}, {}, Link::none, false,
+     {&C::Sleep}, {&C::Eat}, {{"Idle", 5}}},
+    {"an empty bar", Species::Tric, "Walk", {}, {kQuadNothing, {{"Idle", 6}}}, {}, Link::none, true, {&C::Die}},
+
+    // --- Steg: a bool "Attack" the body clears ---
+    {"nothing asked for", Species::Steg, "Walk", {},
+     {kQuadNothing, {{"State", 0}, {"Attack", 0}, {"Growl", 0}, {"Idle", 0}}}},
+    {"an attack is true for exactly one frame", Species::Steg, "Walk", {&C::Attack, &C::Forward, &C::Run},
+     {{K::LeftShift, K::W, K::Mouse0, K::E, K::Alpha4, K::Alpha5, K::Alpha6}, {{"State", 3}, {"Attack", 1}}}, {},
+     Link::none, false, {&C::Forward, &C::Run}, {&C::Attack}, {{"State", 3}, {"Attack", 0}}},
+    {"a growl is consumed", Species::Steg, "Walk", {&C::Growl}, {kQuadNothing, {{"Growl", 1}}}, {}, Link::none,
+     false, {}, {&C::Growl}, {{"Growl", 0}}},
+
+    // --- Anky: AttackOn writes "Attack" in the same place; the body clears Eat ---
+    {"nothing asked for", Species::Anky, "Walk", {},
+     {kQuadNothing, {{"State", 0}, {"Attack", 0}, {"Growl", 0}, {"Idle", 0}}}, {{"Attack", 1}}},
+    {"an attack is true for exactly one frame", Species::Anky, "Walk", {&C::Attack},
+     {kQuadNothing, {{"Attack", 1}}}, {}, Link::none, false, {}, {&C::Attack}, {{"Attack", 0}}},
+    {"the body clears the eat request its key leaves set", Species::Anky, "Walk", {&C::Eat, &C::Sleep},
+     {{K::LeftShift, K::W, K::S, K::A, K::D, K::Mouse0, K::E, K::Alpha4}, {{"Idle", 4}}}, {}, Link::none, false,
+     {&C::Sleep}, {&C::Eat}, {{"Idle", 5}}},
+    {"an empty bar", Species::Anky, "Walk", {}, {kQuadNothing, {{"Idle", 6}}}, {}, Link::none, true, {&C::Die}},
+
+    // --- Dime: a bool "Attack" the body clears ---
+    {"an attack is true for exactly one frame", Species::Dime, "Walk", {&C::Attack},
+     {kQuadNothing, {{"State", 0}, {"Attack", 1}, {"Idle", 0}}}, {}, Link::none, false, {}, {&C::Attack},
+     {{"Attack", 0}}},
+    {"turning right is State -10", Species::Dime, "Walk", {&C::Right}, {kQuadNothing, {{"State", -10}}}},
+
+    // --- Para: "Rise" for an attack; LeftShift answers a pending one ---
+    {"nothing asked for", Species::Para, "Walk", {}, {kQuadNothing, {{"State", 0}, {"Rise", 0}, {"Idle", 0}}}},
+    {"an attack with W: State 3 and Rise, then State 1", Species::Para, "Walk", {&C::Attack, &C::Forward},
+     {{K::LeftShift, K::W, K::Mouse0, K::E, K::Alpha4, K::Alpha5, K::Alpha6}, {{"State", 3}, {"Rise", 1}}}, {},
+     Link::none, false, {&C::Forward}, {&C::Attack}, {{"State", 1}, {"Rise", 0}}},
+    {"eat and sleep: 4, then 5", Species::Para, "Walk", {&C::Eat, &C::Sleep},
+     {{K::LeftShift, K::W, K::S, K::A, K::D, K::Mouse0, K::E, K::Alpha4}, {{"Idle", 4}}}, {}, Link::none, false,
+     {&C::Sleep}, {&C::Eat}, {{"Idle", 5}}},
+
+    // --- Brach: the attack is "Idle" 3, after eating; its death writes State and Growl first ---
+    {"nothing asked for", Species::Brach, "Walk", {}, {kBrachNothing, {{"State", 0}, {"Growl", 0}, {"Idle", 0}}},
+     {{"Idle", 99}}},
+    {"an attack is Idle 3 for exactly one frame", Species::Brach, "Walk", {&C::Attack},
+     {{K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha2, K::Space}, {{"Idle", 3}}}, {}, Link::none, false, {},
+     {&C::Attack}, {{"Idle", 0}}},
+    {"eat and attack: 2, then 3", Species::Brach, "Walk", {&C::Eat, &C::Attack},
+     {{K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha2}, {{"Idle", 2}}}, {}, Link::none, false, {&C::Attack},
+     {&C::Eat}, {{"Idle", 3}}},
+    {"sleep is Idle 4", Species::Brach, "Walk", {&C::Sleep},
+     {{K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha2, K::Space, K::Alpha3}, {{"Idle", 4}}}, {}, Link::none,
+     false, {}, {&C::Sleep}},
+    {"death writes State 0 and Growl false, then Idle 5", Species::Brach, "Walk", {&C::Forward, &C::Growl},
+     {{K::LeftShift, K::W, K::E, K::Alpha2, K::Space, K::Alpha3, K::Alpha4}, {{"State", 0}, {"Growl", 0}, {"Idle", 5}}},
+     {}, Link::none, true, {&C::Die}},
 };
 
 class ProtocolTest : public BodyTest, public ::testing::WithParamInterface<ProtocolCase> {
  protected:
   std::vector<K> asked;
+  bool is_bool(const std::string& name) const {
+    for (const BodyContract::Parameter& p : contract().parameters)
+      if (p.name == name) return p.type == BodyContract::ParameterType::Bool;
+    ADD_FAILURE() << "the body writes no parameter " << name;
+    return false;
+  }
   void check_params(const std::map<std::string, int>& want, const char* when) {
-    for (const auto& [name, value] : want) {
-      const bool is_bool = name == "Growl" || name == "Onground";
-      EXPECT_EQ(is_bool ? static_cast<int>(boolean(name.c_str())) : integer(name.c_str()), value)
+    for (const auto& [name, value] : want)
+      EXPECT_EQ(is_bool(name) ? static_cast<int>(boolean(name.c_str())) : integer(name.c_str()), value)
           << name << " " << when;
-    }
   }
 };
 
@@ -165,7 +238,7 @@ TEST_P(ProtocolTest, AsksItsKeysInOrderAndWrites) {
   }
   enter(c.state);
   for (const auto& [name, value] : c.preset) {
-    if (name == "Growl" || name == "Onground") animator().set_bool(name, value != 0);
+    if (is_bool(name)) animator().set_bool(name, value != 0);
     else animator().set_integer(name, value);
   }
   for (auto flag : c.flags) shell.*flag = true;

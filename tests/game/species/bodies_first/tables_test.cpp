@@ -1,8 +1,10 @@
-// The six bipeds' tables as content sees them: the states they list are the
+// The first template's twelve tables (the six bipeds, the six quadrupeds) as content sees them: the states they list are the
 // ones their rows test, their clip fields are fields of the controllers
 // (first, in the declared order, stored in the body), and the shipped rigs
 // and animals carry what the bodies need.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -27,6 +29,7 @@ namespace {
 using namespace bodies_first;
 
 const Species kSix[] = {Species::Rex, Species::Spino, Species::Raptor, Species::Dilo, Species::Ovi, Species::Comp};
+const Species kQuadrupeds[] = {Species::Tric, Species::Steg, Species::Anky, Species::Dime, Species::Para, Species::Brach};
 
 const SpeciesTraits& traits(Species s) { return *all_species_traits()[static_cast<std::size_t>(s)]; }
 
@@ -57,8 +60,20 @@ TEST_P(SixBodies, ListsExactlyTheStatesItsRowsTest) {
     for (const Steering& s : r.steering) add(s.when.state);
     for (const SpeedRule& s : r.speed) add(s.when.state);
   }
+  for (const Bend& b : t->bends) add(b.when.state);
   for (std::size_t i = 0; i < t->clips.size(); ++i)
     EXPECT_TRUE((tested >> i) & 1u) << t->word << "|" << t->clips[i] << " is listed and no row tests it";
+  // The states the species names that no row tests are in the contract (content has them), not in the rows' list.
+  BodyContract contract;
+  const std::unique_ptr<engine::Component> made = engine::Registry::instance().create(traits(GetParam()).class_name());
+  body->describe(*dynamic_cast<SpeciesController*>(made.get()), contract);
+  EXPECT_EQ(contract.states.size(), t->clips.size() + t->named_only.size());
+  for (std::string_view clip : t->named_only) {
+    EXPECT_EQ(std::find(t->clips.begin(), t->clips.end(), clip), t->clips.end()) << clip;
+    EXPECT_NE(std::find(contract.states.begin(), contract.states.end(), std::string(t->word) + "|" + std::string(clip)),
+              contract.states.end())
+        << clip;
+  }
   for (std::size_t i = 0; i < t->clips.size(); ++i)
     EXPECT_EQ(t->state_hashes[i], engine::animator_hash(std::string(t->word) + "|" + std::string(t->clips[i])));
 }
@@ -137,6 +152,39 @@ TEST_P(SixBodies, ItsShippedAnimalsCarryWhatTheBodyNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Bipeds, SixBodies, ::testing::ValuesIn(kSix),
                          [](const auto& info) { return std::string(short_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Quadrupeds, SixBodies, ::testing::ValuesIn(kQuadrupeds),
+                         [](const auto& info) { return std::string(short_name(info.param)); });
+
+// Steg's and Anky's turns into the attack run until 0.8 of their state and
+// then stand: in the shipped content they are one-shots that lead on at
+// their end, so the animal does not stand in them for good.
+TEST(QuadrupedContent, TheTurningAttacksEnd) {
+  const std::filesystem::path saved = engine::content::dir();
+  {
+    PlayWorld play;
+    for (Species s : {Species::Steg, Species::Anky}) {
+      const SpeciesRow& r = row(s);
+      SCOPED_TRACE(std::string(r.word));
+      engine::GameObject* o = play.world.scenes().instantiate({std::string(r.ai_template)});
+      ASSERT_NE(o, nullptr);
+      const engine::AnimatorController* c = o->get_component<engine::Animator>()->runtime_controller();
+      ASSERT_NE(c, nullptr);
+      const engine::AnimatorLayer& layer = c->layers()[0];
+      for (const char* clip : {"Stand1ToAttackA", "Stand1ToAttackB"}) {
+        const int i = layer.find_state(std::string(r.word) + "|" + clip);
+        ASSERT_GE(i, 0) << clip;
+        EXPECT_FALSE(layer.states[static_cast<std::size_t>(i)].loop) << clip;
+        bool leads_on = false;
+        for (int t : layer.states[static_cast<std::size_t>(i)].transitions) {
+          const engine::AnimatorTransition& tr = layer.transitions[static_cast<std::size_t>(t)];
+          leads_on = leads_on || (tr.has_exit_time && tr.exit_time <= 1.0f && tr.conditions.empty());
+        }
+        EXPECT_TRUE(leads_on) << clip << " leads on at its end";
+      }
+    }
+  }
+  engine::content::set_dir(saved);
+}
 
 // A clip field that names no catalogued clip refuses the template, naming the field.
 TEST(BodyClipFields, AnUnknownClipIsAFaultOfTheField) {
