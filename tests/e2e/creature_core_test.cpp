@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "game/play/maps.h"
 #include "run_talonfell.h"
 
 namespace {
@@ -136,6 +137,39 @@ TEST(CreatureCore, Bary2InAMapMovesTurnsAttacksEatsSleepsAndDies) {
   EXPECT_NE(r.output.find("Read Joystick"), std::string::npos);
   EXPECT_EQ(r.output.find("creature core on"), std::string::npos) << "no core warning: " << r.output.substr(0, 2000);
 }
+
+// In every map the camera's manager hands the player's Bary2 the keys: W runs it.
+class Bary2InEveryMap : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(Bary2InEveryMap, RunsUnderTheCamerasManager) {
+  const std::string map(GetParam());
+  e2e::ScratchDir dir("core_map_" + map);
+  dir.write("prefs.json", json{{"Dino", 21}}.dump());
+  dir.write("input.json", json::array({{{"frame", 10}, {"press", "W"}}}).dump());
+  auto r = e2e::run_talonfell({"--headless", "--scene", map, "--frames", "150", "--seed", "2", "--data-dir",
+                               dir.path().string(), "--input", (dir / "input.json").string()},
+                              dir / "dump.json");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const json* bary = e2e::find_object(r.dump, "/Play/Dinosaurs/Bary");
+  ASSERT_NE(bary, nullptr);
+  EXPECT_EQ((*bary)["tag"], "Player");
+  const json* start = e2e::find_object(r.dump, "/Play/Dinosaurs");  // the rig starts at its origin
+  ASSERT_NE(start, nullptr);
+  EXPECT_GT(std::hypot((*bary)["position"][0].get<float>() - (*start)["position"][0].get<float>(),
+                       (*bary)["position"][2].get<float>() - (*start)["position"][2].get<float>()),
+            10.0f)
+      << "ran from the start";
+  const json* camera = e2e::find_object(r.dump, "/Play/Cameras/Main Camera");
+  ASSERT_NE(camera, nullptr);
+  const json* m = e2e::find_fields(*camera, "manager");
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE((*m)["UseManager"].get<bool>());
+  EXPECT_EQ((*m)["creaturesList"], json::array({"/Play/Dinosaurs/Bary"}));
+  EXPECT_EQ(r.output.find("creature core on"), std::string::npos) << "no core warning";
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveMaps, Bary2InEveryMap, ::testing::ValuesIn(talonfell::kMapNames),
+                         [](const ::testing::TestParamInfo<std::string_view>& i) { return std::string(i.param); });
 
 TEST(CreatureCore, TheCreaturePackManagerHandsTheKeysFromRigToRig) {
   e2e::ScratchDir dir("core_pack");
