@@ -1,6 +1,7 @@
 // The first template's bodies on the largest map: computer-controlled Rexes,
 // Spinos, Raptors, Dilos, Ovis and Comps (BM_SpeciesBodies), or Trics, Stegs,
-// Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), an equal share each
+// Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), or Pteras and Quets
+// (BM_FlyerBodies), an equal share each
 // from their shipped templates, spread over "LargeWorldMain" and left to wander; full
 // frames of 1/60 s. Marker components at the ends of the execution order time
 // each phase inside the real frame, so the cost per animal per frame splits
@@ -85,14 +86,17 @@ class LastMarker : public engine::Component {
   static void reflect(engine::TypeBuilder<LastMarker>& t) { t.order(1000000); }
 };
 
-using Templates = const char* const[6];
-const Templates kTemplates = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
-const Templates kQuadrupedTemplates = {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"};
+using Templates = std::span<const char* const>;
+const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+const char* const kQuadrupedTemplates[] = {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"};
+// The two flyers: the pterosaur is bent after animation, the second flyer
+// runs its whole step; both rest on a dynamic body.
+const char* const kFlyerTemplates[] = {"PteraAI", "QuetAI"};
 // The 22nd species on the creature core (its body, the core's clip counter, upkeep and input slots).
 const char* const kCoreTemplates[] = {"Bary2AI"};
 
-/// LargeWorldMain with its spawner emptied and `animals` of `templates` spread on a grid over it.
-int populate(engine::World& world, int animals, std::span<const char* const> templates) {
+/// LargeWorldMain with its spawner emptied and `animals` of the set spread on a grid over it.
+int populate(engine::World& world, int animals, Templates templates) {
   world.service<engine::Input>();  // as the runner: every other service comes with its components
   world.random().seed(7);
   if (!world.scenes().load_scene_now("LargeWorldMain")) return 0;
@@ -113,7 +117,7 @@ int populate(engine::World& world, int animals, std::span<const char* const> tem
   return animals;
 }
 
-void run_bodies(benchmark::State& state, std::span<const char* const> templates) {
+void run_bodies(benchmark::State& state, Templates templates) {
   engine::content::set_dir(TALONFELL_CONTENT_DIR);
   const auto data = std::filesystem::temp_directory_path() / ("tf-bench-bodies-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
@@ -143,10 +147,12 @@ void run_bodies(benchmark::State& state, std::span<const char* const> templates)
 
 void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); }
 void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
+void BM_FlyerBodies(benchmark::State& state) { run_bodies(state, kFlyerTemplates); }
 void BM_CreatureCoreBodies(benchmark::State& state) { run_bodies(state, kCoreTemplates); }
 
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlyerBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreatureCoreBodies)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

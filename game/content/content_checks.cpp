@@ -102,6 +102,11 @@ void check_body_contract(const engine::Component& shell, const BodyContract& con
 
   if (contract.needs_audio_source && !o.get_component<engine::AudioSource>())
     fault("AudioSource", "the body plays its cues through an audio source on this object, and there is none");
+  if (contract.needs_rigidbody) {
+    const auto* body = o.get_component<engine::Rigidbody>();
+    if (!body) fault("Rigidbody", "the body switches the gravity of a rigid body on this object, and there is none");
+    else if (body->is_kinematic) fault("Rigidbody.is_kinematic", "the body's rigid body must be dynamic");
+  }
   // The clips the body plays: each field set (the loader has checked that the names exist).
   if (const engine::TypeInfo* type = shell.type_info()) {
     for (const std::string& clip : contract.clips) {

@@ -48,6 +48,7 @@ nlohmann::json body_facts(const SpeciesRow& r) {
   return {{"kind", t.body ? t.body->name : kStandInBody.name},
           {"needs_animator", c.needs_animator},
           {"needs_audio_source", c.needs_audio_source},
+          {"needs_rigidbody", c.needs_rigidbody},
           {"states", c.states},
           {"normal_states", c.normal_states},
           {"parameters", parameters},

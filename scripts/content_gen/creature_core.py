@@ -64,6 +64,17 @@ def audio_sources():
     return [{"type": "AudioSource", "play_on_awake": False}, {"type": "AudioSource", "play_on_awake": False}]
 
 
+def makes_animator(word, facts):
+    """Whether this module writes animators/<word>.json: never, its animator is
+    named Bary2 (animators/Bary.json stays the computer-only Bary's)."""
+    return False
+
+
+def rig_name(species):
+    """The rig the species' animator poses, or None."""
+    return RIG if body_of(species) else None
+
+
 def rig_components(species):
     if not body_of(species):
         return []

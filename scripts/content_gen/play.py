@@ -173,6 +173,11 @@ def rig_slot(species, ptera_slot):
         {"type": "EatController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink",
          "ptera": "Dinosaurs/" + ptera_slot},
         {"type": "DrinkController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink"}]
+    if species["rig_links_damage_controller"]:
+        # This player never looks its links up: the map gives it its health
+        # bar (its rig links its own damage controller), so its bites and
+        # eating reach the survival model and its stick reads game over.
+        node["components"].append({"type": species["controller"], "HealthBar": "HUD/Canvas/Bars/Health"})
     return node
 
 

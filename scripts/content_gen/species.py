@@ -13,8 +13,15 @@ is its root with the parts below, and its animator controller is a generic
 one whose idle state carries the tag "Normal" (the survival model and the
 cameras test it).
 """
-from content_gen import bodies_first, creature_core
+from content_gen import bodies_first, creature_core, flyers
 from content_gen.common import comment, compact
+
+# The generators of the built bodies' content; a species' body is one module's.
+BODY_MODULES = (bodies_first, flyers, creature_core)
+
+
+def body_module(species):
+    return next((m for m in BODY_MODULES if m.body_of(species)), bodies_first)
 
 # Where the camera anchors and the food chunk sit, by size class (units, rig space).
 ANCHORS = {
@@ -40,18 +47,17 @@ def children(size, species=None):
 
 def animator(species):
     if creature_core.animator(species):
-        return creature_core.animator(species)
+        return creature_core.animator(species)  # its own controller: the word "Bary" is BaryController's too
     a = {"type": "Animator", "controller": species["word"]}
-    if bodies_first.rig_name(species):
-        a["rig"] = bodies_first.rig_name(species)
+    if body_module(species).rig_name(species):
+        a["rig"] = body_module(species).rig_name(species)
     return a
 
 
 def player_rig(species):
     word, cls = species["word"], species["controller"]
     controller = {"type": cls, "IsAI": False, "FoodChunk": "Food Chunk"}
-    controller.update(bodies_first.controller_fields(species))
-    controller.update(creature_core.controller_fields(species))
+    controller.update(body_module(species).controller_fields(species))
     if species["eat_controller"]:
         controller["MyEatController"] = "."
     if species["rig_links_damage_controller"]:
@@ -67,8 +73,7 @@ def player_rig(species):
             "name": species["player_template"],
             "tag": "Player",
             "components": [controller, {"type": "DamageController"}, {"type": "ScoreController"}, eat,
-                           animator(species)] + bodies_first.rig_components(species)
-            + creature_core.rig_components(species),
+                           animator(species)] + body_module(species).rig_components(species),
             "children": children(species["size"], species),
         },
     }
@@ -76,13 +81,11 @@ def player_rig(species):
 
 def ai_animal(species):
     controller = {"type": species["controller"], "IsAI": True, "FoodChunk": "Food Chunk", "MeatRibs": MEAT}
-    controller.update(bodies_first.controller_fields(species))
-    controller.update(creature_core.controller_fields(species))
+    controller.update(body_module(species).controller_fields(species))
     root = {
         "name": species["ai_template"],
         "components": [controller, {"type": "BarSpawner", "bar_template": AI_BAR},
-                       animator(species)] + bodies_first.rig_components(species)
-        + creature_core.rig_components(species),
+                       animator(species)] + body_module(species).rig_components(species),
         "children": creature_core.first_children(species) + [children(species["size"])[2]],
     }
     if species["diet"] == "Herbavore":
@@ -129,6 +132,6 @@ def generate(facts, out):
         if species["word"] not in words:
             words.append(species["word"])
     for word in words:
-        if not bodies_first.makes_animator(word, facts):
+        if not any(m.makes_animator(word, facts) for m in BODY_MODULES):
             out.add("animators/%s.json" % word, compact(generic_controller(word), 2))
     out.add("templates/%s.json" % MEAT, compact(meat(), 2))

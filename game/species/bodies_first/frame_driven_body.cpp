@@ -242,9 +242,7 @@ class FrameDrivenBody final : public SpeciesBody {
   float& var(Var v) { return st_.vars[static_cast<std::size_t>(v)]; }
 
   void warn(SpeciesController& shell, const std::string& what, const std::string& message) {
-    const std::string where = shell.game_object().transform().path();
-    if (shell.world().service<BodyWarnings>().first_time(std::string(t_.word) + ":" + what))
-      engine::log::warning(t_.word, " body on \"", where, "\": ", message);
+    warn_once(shell, t_.word, what, message);
   }
 
   void find_bones(SpeciesController& shell) {
@@ -365,12 +363,14 @@ class FrameDrivenBody final : public SpeciesBody {
       if (row.while_alive && st_.isdead) continue;
       // The first row that holds is the only one processed this frame.
       if (row.role == CueRow::Role::rise) st_.isdead = false;
+      clear(shell, row.clears);
       if (!st_.soundplayed) {
         bool played = false;
         for (const Cue& cue : row.cues) {
           if (!has_frame(frames_of(cue.frames), st_.animcount) || !holds(cue.when, now_)) continue;
           play(shell, cue);
           played = true;
+          if (cue.sets_isdead) st_.isdead = true;
         }
         if (played) st_.soundplayed = true;
       }
@@ -539,19 +539,27 @@ void run_chain(SpeciesBody& body, SpeciesController& shell, std::size_t chain) {
   if (auto* b = dynamic_cast<FrameDrivenBody*>(&body)) b->run_chain(shell, chain);
 }
 
+// A body built around a frame-driven one (Ptera's) answers with the one it runs.
 const BodyState* frame_driven_state(const SpeciesBody& body) {
-  const auto* b = dynamic_cast<const FrameDrivenBody*>(&body);
-  return b ? &b->state() : nullptr;
+  if (const auto* b = dynamic_cast<const FrameDrivenBody*>(&body)) return &b->state();
+  const SpeciesBody* inner = body.frame_driven_part();
+  return inner ? frame_driven_state(*inner) : nullptr;
 }
 
 BodyState* frame_driven_state(SpeciesBody& body) {
-  auto* b = dynamic_cast<FrameDrivenBody*>(&body);
-  return b ? &b->state() : nullptr;
+  return const_cast<BodyState*>(frame_driven_state(static_cast<const SpeciesBody&>(body)));
 }
 
 const BodyTable* frame_driven_table(const SpeciesBody& body) {
-  const auto* b = dynamic_cast<const FrameDrivenBody*>(&body);
-  return b ? &b->table() : nullptr;
+  if (const auto* b = dynamic_cast<const FrameDrivenBody*>(&body)) return &b->table();
+  const SpeciesBody* inner = body.frame_driven_part();
+  return inner ? frame_driven_table(*inner) : nullptr;
+}
+
+void warn_once(SpeciesController& shell, std::string_view word, const std::string& what, const std::string& message) {
+  const std::string where = shell.game_object().transform().path();
+  if (shell.world().service<BodyWarnings>().first_time(std::string(word) + ":" + what))
+    engine::log::warning(word, " body on \"", where, "\": ", message);
 }
 
 }  // namespace talonfell::bodies_first

@@ -13,6 +13,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/physics/physics.h"
 #include "game/species/bodies_first/frame_driven_body.h"
 #include "tests/game/species/shell_fixture.h"
 
@@ -23,6 +24,7 @@ struct BodyOptions {
   bool rig = true;
   bool audio = true;
   bool ai = false;
+  bool rigidbody = false;  // a dynamic Rigidbody on the animal (the flyers switch its gravity)
   /// Bind rotation (Euler degrees) of every bone of the test rig.
   engine::Vector3 bind{12.0f, -20.0f, 7.0f};
   /// Bones of the contract the rig leaves out.
@@ -45,6 +47,7 @@ class BodyTest : public ShellTest {
       animator_->set_controller(engine::AnimatorController::from_json(test_controller(), "body fixture"));
       if (o.rig) animator_->set_rig(engine::Rig::from_json(test_rig(o), "body fixture rig"));
     }
+    if (o.rigidbody) obj.add_component<engine::Rigidbody>();
     if (o.audio) {
       source_ = &obj.add_component<engine::AudioSource>();
       source_->play_on_awake = false;
@@ -57,7 +60,7 @@ class BodyTest : public ShellTest {
     world().run_frame(0.0f);  // the creation steps (and a first frame in the controller's first state)
     shell_ = c;
     // Each test starts from the body's defaults, with nothing played.
-    *bodies_first::frame_driven_state(c->body()) = {};
+    if (bodies_first::BodyState* s = bodies_first::frame_driven_state(c->body())) *s = {};
     if (source_) source_->clear_played();
     return *c;
   }
