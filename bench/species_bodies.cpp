@@ -11,7 +11,8 @@
 // and the simulation with its contact callbacks). The ground-aligned
 // template (BM_GroundBodies): Carn, Kent, Styra, Igua, Pachy, Arge and Troo
 // the same way; their body logic includes the ground ray of each animal in
-// every frame, their physics the rigid bodies.
+// every frame, their physics the rigid bodies. BM_CreatureCoreBodies does
+// the same with computer-controlled Bary2s, the body on the creature core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -95,6 +96,8 @@ const char* const kQuadrupedTemplates[] = {"TricAI", "StegAI", "AnkyAI", "DimeAI
 // runs its whole step; both rest on a dynamic body.
 const char* const kFlyerTemplates[] = {"PteraAI", "QuetAI"};
 const char* const kGroundTemplates[] = {"CarnAI", "KentAI", "StyraAI", "IguaAI", "PachyAI", "ArgeAI", "TrooAI"};
+// The 22nd species on the creature core (its body, the core's clip counter, upkeep and input slots).
+const char* const kCoreTemplates[] = {"Bary2AI"};
 
 /// LargeWorldMain with its spawner emptied and `animals` of the set spread on a grid over it.
 int populate(engine::World& world, int animals, Templates templates) {
@@ -151,11 +154,13 @@ void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); 
 void BM_GroundBodies(benchmark::State& state) { run_bodies(state, kGroundTemplates); }
 void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
 void BM_FlyerBodies(benchmark::State& state) { run_bodies(state, kFlyerTemplates); }
+void BM_CreatureCoreBodies(benchmark::State& state) { run_bodies(state, kCoreTemplates); }
 
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlyerBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroundBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatureCoreBodies)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

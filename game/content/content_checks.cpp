@@ -11,6 +11,7 @@
 #include "engine/core/text.h"
 #include "engine/physics/physics.h"
 #include "game/play/spawn_manager.h"
+#include "game/species/creature_core/core_checks.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell {
@@ -88,10 +89,15 @@ std::string where_at(engine::Vector3 p) {
 // --- species rigs ------------------------------------------------------------------------------
 
 void check_species_rig(const SpeciesController& shell, const std::string& file, std::vector<ContentError>& out) {
-  const GameObject& o = shell.game_object();
-  const std::string at = path_of(o);
   BodyContract contract;
   shell.body().describe(shell, contract);
+  check_body_contract(shell, contract, file, out);
+}
+
+void check_body_contract(const engine::Component& shell, const BodyContract& contract, const std::string& file,
+                         std::vector<ContentError>& out) {
+  const GameObject& o = shell.game_object();
+  const std::string at = path_of(o);
   auto fault = [&](const std::string& field, const std::string& message) { out.push_back({file, at, field, message}); };
 
   if (contract.needs_audio_source && !o.get_component<engine::AudioSource>())
@@ -206,6 +212,7 @@ void register_content_checks() {
       if (const auto* shell = o.get_component<SpeciesController>()) check_species_rig(*shell, f.file, out);
     });
   });
+  engine::register_content_check("creature cores", check_creature_cores);
   engine::register_content_check("map placement", [](const engine::CheckedFile& f, std::vector<ContentError>& out) {
     if (f.kind == engine::CheckedFile::Kind::scene) check_map_placement(f, out);
   });

@@ -6,7 +6,7 @@ the spawner's placement range.
 import math
 import random
 
-from content_gen import bodies_second
+from content_gen import bodies_second, creature_core
 from content_gen.common import comment, plain
 
 # The persistent level router's template (scripts/content_gen/frontend.py
@@ -226,7 +226,9 @@ def play_scene(facts):
         {"template": "PlayHUD", "name": "HUD", "overrides": hud_wiring},
         {"template": "PlayGameOver", "name": "GameOver", "overrides": over_wiring},
         {"template": "PlayLoading", "name": "Loading"},
-        {"template": "PlayCameras", "name": "Cameras"},
+        # The creature core's manager rides on the main camera, the player's Bary2 under its control.
+        {"template": "PlayCameras", "name": "Cameras",
+         "overrides": {"Main Camera": {"components": [creature_core.camera_manager(facts)]}}},
         {"template": "PlaySpawner", "name": "Spawner",
          "components": [{"type": "SpawnManager", "MySceneController": sc}]},
         {"name": "MeatContainer", "tag": "MeatContainer"},

@@ -7,15 +7,17 @@
 
 A species whose body is built carries what the body needs (bodies_first.py:
 the rig its animator poses, the audio source, the character motor, the clip
-fields, and its own animator controller); until then a rig is its root with
-the parts below, and its animator controller is a generic one whose idle
-state carries the tag "Normal" (the survival model and the cameras test it).
+fields, and its own animator controller; creature_core.py for Bary2: the
+core, two audio sources and the rig root as first child); until then a rig
+is its root with the parts below, and its animator controller is a generic
+one whose idle state carries the tag "Normal" (the survival model and the
+cameras test it).
 """
-from content_gen import bodies_first, bodies_second, flyers
+from content_gen import bodies_first, bodies_second, creature_core, flyers
 from content_gen.common import comment, compact
 
 # The generators of the built bodies' content; a species' body is one module's.
-BODY_MODULES = (bodies_first, flyers, bodies_second)
+BODY_MODULES = (bodies_first, flyers, bodies_second, creature_core)
 
 
 def body_module(species):
@@ -34,9 +36,9 @@ MEAT = "MeatRibs"
 MEAT_RENDERER = {"type": "MeshRenderer", "mesh": "MeatRibs", "enabled": False}
 
 
-def children(size):
+def children(size, species=None):
     a = ANCHORS[size]
-    return [
+    return (creature_core.first_children(species) if species else []) + [
         {"name": "CameraTarget", "tag": "CameraTarget", "position": a["rear"]},
         {"name": "FrontCameraTarget", "tag": "FrontCameraTarget", "position": a["front"]},
         {"name": "Food Chunk", "active": False, "position": a["chunk"]},
@@ -44,6 +46,8 @@ def children(size):
 
 
 def animator(species):
+    if creature_core.animator(species):
+        return creature_core.animator(species)  # its own controller: the word "Bary" is BaryController's too
     a = {"type": "Animator", "controller": species["word"]}
     # The 22nd species' Bary shares the computer-only Bary's rig.
     rig = body_module(species).rig_name(species) or bodies_second.rig_name(species)
@@ -72,7 +76,7 @@ def player_rig(species):
             "tag": "Player",
             "components": [controller, {"type": "DamageController"}, {"type": "ScoreController"}, eat,
                            animator(species)] + body_module(species).rig_components(species),
-            "children": children(species["size"]),
+            "children": children(species["size"], species),
         },
     }
 
@@ -84,7 +88,7 @@ def ai_animal(species):
         "name": species["ai_template"],
         "components": [controller, {"type": "BarSpawner", "bar_template": AI_BAR},
                        animator(species)] + body_module(species).rig_components(species),
-        "children": [children(species["size"])[2]],
+        "children": creature_core.first_children(species) + [children(species["size"])[2]],
     }
     if species["diet"] == "Herbavore":
         root["tag"] = "Herbavore"  # the player's blows and the eat button look for it

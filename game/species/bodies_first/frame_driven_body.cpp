@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/prefs.h"
 #include "game/play/eat_controller.h"
+#include "game/species/shell/body_warnings.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell::bodies_first {

@@ -70,8 +70,6 @@ StateNow StateReader::read(engine::Animator* a) {
   return n;
 }
 
-bool BodyWarnings::first_time(std::string key) { return seen_.insert(std::move(key)).second; }
-
 void write_parameter(engine::Animator* a, std::span<const ParamDecl> params, const ParamWrite& w) {
   if (!a || w.param >= params.size()) return;
   const ParamDecl& p = params[w.param];

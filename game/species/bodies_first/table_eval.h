@@ -17,6 +17,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "game/species/bodies_first/frame_driven_body.h"
+#include "game/species/shell/body_warnings.h"
 
 namespace talonfell::bodies_first {
 
@@ -53,17 +54,8 @@ class StateReader {
   std::uint64_t current_hash_ = 0, current_bit_ = 0, next_hash_ = 0, next_bit_ = 0;
 };
 
-/// Faults of a species' content already logged in this world: each is logged
-/// once, whatever the number of animals that have it, so the log does not
-/// grow while a map keeps spawning them.
-class BodyWarnings final : public engine::Service {
- public:
-  explicit BodyWarnings(engine::World&) {}
-  bool first_time(std::string key);
-
- private:
-  std::set<std::string> seen_;
-};
+/// The once-per-world content warnings of every body (game/species/shell/body_warnings.h).
+using talonfell::BodyWarnings;
 
 /// Writes one parameter of a table to the animator (none: nothing).
 void write_parameter(engine::Animator* a, std::span<const ParamDecl> params, const ParamWrite& w);

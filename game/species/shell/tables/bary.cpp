@@ -2,8 +2,10 @@
 // 22nd playable species): what differs from the shared shell (members left
 // out keep their defaults, species_traits.h). Neither has a species type of
 // its own, so both spare no player type. Bary2 is Bary but for its movement
-// log and its stops, which go through PlayerMovement(0, 0).
+// log and its stops, which go through PlayerMovement(0, 0), and its body, which
+// runs on the creature core.
 #include "game/species/bodies_second/bodies.h"
+#include "game/species/creature_core/bary_body.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -34,6 +36,7 @@ constexpr SpeciesTraits kBary2 = [] {
   t.body = nullptr;
   t.movement.logs_calls = true;
   t.decisions.stop = StopRule::by_player_movement;
+  t.body = &kBary2Body;  // on the creature core (game/species/creature_core/)
   return t;
 }();
 
