@@ -1,19 +1,25 @@
-// The first template's bodies on the largest map: computer-controlled Rexes,
+// The species' bodies on the largest map. The first template: computer-controlled Rexes,
 // Spinos, Raptors, Dilos, Ovis and Comps (BM_SpeciesBodies), or Trics, Stegs,
-// Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), an equal share each
+// Ankys, Dimes, Paras and Brachs (BM_QuadrupedBodies), or Pteras and Quets
+// (BM_FlyerBodies), an equal share each
 // from their shipped templates, spread over "LargeWorldMain" and left to wander; full
 // frames of 1/60 s. Marker components at the ends of the execution order time
 // each phase inside the real frame, so the cost per animal per frame splits
 // into the body logic (the species controllers' physics step, frame and
 // after-animation callbacks: the bodies and the decisions they call), the
 // animator (animation of every rig) and the physics (the character motors
-// and the simulation with its contact callbacks).
+// and the simulation with its contact callbacks). The ground-aligned
+// template (BM_GroundBodies): Carn, Kent, Styra, Igua, Pachy, Arge and Troo
+// the same way; their body logic includes the ground ray of each animal in
+// every frame, their physics the rigid bodies. BM_CreatureCoreBodies does
+// the same with computer-controlled Bary2s, the body on the creature core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 #include "engine/core/content.h"
 #include "engine/core/log.h"
@@ -83,12 +89,18 @@ class LastMarker : public engine::Component {
   static void reflect(engine::TypeBuilder<LastMarker>& t) { t.order(1000000); }
 };
 
-using Templates = const char* const[6];
-const Templates kTemplates = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
-const Templates kQuadrupedTemplates = {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"};
+using Templates = std::span<const char* const>;
+const char* const kTemplates[] = {"RexAI", "SpinoAI", "RaptorAI", "DiloAI", "OviAI", "CompAI"};
+const char* const kQuadrupedTemplates[] = {"TricAI", "StegAI", "AnkyAI", "DimeAI", "ParaAI", "BrachAI"};
+// The two flyers: the pterosaur is bent after animation, the second flyer
+// runs its whole step; both rest on a dynamic body.
+const char* const kFlyerTemplates[] = {"PteraAI", "QuetAI"};
+const char* const kGroundTemplates[] = {"CarnAI", "KentAI", "StyraAI", "IguaAI", "PachyAI", "ArgeAI", "TrooAI"};
+// The 22nd species on the creature core (its body, the core's clip counter, upkeep and input slots).
+const char* const kCoreTemplates[] = {"Bary2AI"};
 
-/// LargeWorldMain with its spawner emptied and `animals` of the six spread on a grid over it.
-int populate(engine::World& world, int animals, const Templates& templates) {
+/// LargeWorldMain with its spawner emptied and `animals` of the set spread on a grid over it.
+int populate(engine::World& world, int animals, Templates templates) {
   world.service<engine::Input>();  // as the runner: every other service comes with its components
   world.random().seed(7);
   if (!world.scenes().load_scene_now("LargeWorldMain")) return 0;
@@ -100,8 +112,9 @@ int populate(engine::World& world, int animals, const Templates& templates) {
   for (int i = 0; i < animals; ++i) {
     const float x = (static_cast<float>(i % side) - side / 2.0f) * spacing;
     const float z = (static_cast<float>(i / side) - side / 2.0f) * spacing;
-    // Dropped from above the hills (at most 25 units high); the motors land them.
-    if (!world.scenes().instantiate({templates[i % 6]}, {x, 30.0f, z},
+    // Dropped from above the hills (at most 25 units high); the motors land them
+    // (the ground-aligned bodies put themselves on the ground).
+    if (!world.scenes().instantiate({templates[static_cast<std::size_t>(i) % templates.size()]}, {x, 30.0f, z},
                                     engine::Quaternion::euler(0, static_cast<float>(i * 37 % 360), 0)))
       return 0;
   }
@@ -109,7 +122,7 @@ int populate(engine::World& world, int animals, const Templates& templates) {
   return animals;
 }
 
-void run_bodies(benchmark::State& state, const Templates& templates) {
+void run_bodies(benchmark::State& state, Templates templates) {
   engine::content::set_dir(TALONFELL_CONTENT_DIR);
   const auto data = std::filesystem::temp_directory_path() / ("tf-bench-bodies-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
@@ -138,10 +151,16 @@ void run_bodies(benchmark::State& state, const Templates& templates) {
 }
 
 void BM_SpeciesBodies(benchmark::State& state) { run_bodies(state, kTemplates); }
+void BM_GroundBodies(benchmark::State& state) { run_bodies(state, kGroundTemplates); }
 void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
+void BM_FlyerBodies(benchmark::State& state) { run_bodies(state, kFlyerTemplates); }
+void BM_CreatureCoreBodies(benchmark::State& state) { run_bodies(state, kCoreTemplates); }
 
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlyerBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroundBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatureCoreBodies)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

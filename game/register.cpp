@@ -24,6 +24,9 @@
 #include "game/publisher/host_calls.h"
 #include "game/publisher/level_routers.h"
 #include "game/sample/sample_mover.h"
+#include "game/species/creature_core/bary_script.h"
+#include "game/species/creature_core/manager.h"
+#include "game/species/creature_core/shared.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell {
@@ -77,6 +80,11 @@ void register_game(engine::Registry& registry) {
   registry.add<StyraController>("StyraController");
   registry.add<TricController>("TricController");
   registry.add<TrooController>("TrooController");
+
+  // The creature core (game/species/creature_core/).
+  registry.add<shared>("shared");
+  registry.add<manager>("manager");
+  registry.add<bary>("bary");
 
   // The front end and the level routers.
   registry.add<Menu>("Menu");

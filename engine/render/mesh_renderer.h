@@ -16,7 +16,9 @@ struct MeshKind {
 using Mesh = Asset<MeshKind>;
 
 /// Asset kind of textures (a skin, a picture). No catalogue checks the names
-/// yet, and the renderer does not draw them yet: meshes carry vertex colours.
+/// yet. The renderer draws a run-time texture of that name (Textures), or the
+/// picture of the RenderTexture on the object of that path; any other name
+/// draws the mesh untextured (logged once).
 struct TextureKind {
   static constexpr const char* kind = "texture";
 };

@@ -216,6 +216,19 @@ MeshData builtin_mesh(std::string_view name) {
     for (int i = 0; i < 3; ++i) b.box({0, 0.55f, -0.4f + 0.4f * static_cast<float>(i)}, {0.62f, 0.06f, 0.06f});
   }
   m.compute_bounds();
+  // Texture coordinates: the x-y plane projected onto the texture (seen from
+  // -z, u grows along +x, v along +y).
+  TextureArea area = kBodyTextureArea;
+  if (l != "body" && !m.vertices.empty()) {
+    Vector3 lo = m.vertices[0].position, hi = lo;
+    for (const Vertex& v : m.vertices) {
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), 0};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), 0};
+    }
+    area = {lo.x, lo.y, std::max(hi.x - lo.x, 1e-6f), std::max(hi.y - lo.y, 1e-6f)};
+  }
+  for (Vertex& v : m.vertices)
+    v.uv = {(v.position.x - area.x) / area.width, (v.position.y - area.y) / area.height};
   return m;
 }
 

@@ -25,6 +25,7 @@ struct Vertex {
   std::uint8_t color[4] = {255, 255, 255, 255};
   std::uint8_t bones[4] = {0, 0, 0, 0};    // skinned meshes: indices into the body's bones
   std::uint8_t weights[4] = {255, 0, 0, 0};  // 0..255, summing to 255
+  Vector2 uv;        // texture coordinates (v = 0 at the picture's bottom)
 };
 
 struct MeshData {
@@ -39,6 +40,17 @@ struct MeshData {
 
 /// Colour as the vertex stores it.
 void put_color(Vertex& v, Color c);
+
+/// Where a body's texture lies: the built-in "Body" takes its texture
+/// coordinates by projecting its x-y plane onto this rectangle (mesh units,
+/// u = 0..1 from its left, v = 0..1 from its bottom), the rectangle a
+/// paintable surface laid over a body covers (1.5 x 1 units, centred on the
+/// body's origin), so a point painted on that surface shows where it lies on
+/// the body. The other built-in meshes project their own x-y bounds.
+struct TextureArea {
+  float x, y, width, height;  // mesh units: the lower-left corner and the size
+};
+inline constexpr TextureArea kBodyTextureArea{-0.75f, -0.5f, 1.5f, 1.0f};
 
 /// The built-in mesh of that name ("Rock", "Tree", "MeatRibs", "Cube",
 /// "Sphere", and the parts of an animal "Body", "Head", "Tail"; case

@@ -18,8 +18,10 @@
 // A sprite's picture is a texture of the Textures service when its name is
 // one, else the sprites the UI uses (generated "circle", "ring", "rounded",
 // "square", or content/sprites/<name>.png); a name with no picture draws a
-// solid rectangle of the tint (logged), and no name draws nothing. The window's renderer does not draw sprites or
-// textures on screen yet: they exist for render textures.
+// solid rectangle of the tint (logged), and no name draws nothing. The window's
+// renderer draws a MeshRenderer's texture (a run-time texture, or the render
+// texture on the object of that path) on screen; it does not draw sprites in
+// the 3D view yet: they exist for render textures.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -14,6 +14,7 @@
 #include "engine/render/gl_util.h"
 #include "engine/render/gpu_context.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/meshes.h"
 #include "engine/render/ui_painter.h"
 #include "engine/render/window.h"
@@ -38,12 +39,14 @@ layout(location = 6) in vec4 a_model3;
 layout(location = 7) in vec4 a_tint;
 layout(location = 8) in uvec4 a_bones;
 layout(location = 9) in vec4 a_weights;
+layout(location = 10) in vec2 a_uv;
 uniform mat4 u_view_proj;
 uniform bool u_skinned;
 uniform mat4 u_bones[96];
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
+out vec2 v_uv;
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 p = vec4(a_position, 1.0);
@@ -58,6 +61,7 @@ void main() {
   v_world = world.xyz;
   v_normal = mat3(model) * n;
   v_color = a_color * a_tint;
+  v_uv = a_uv;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -66,6 +70,9 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
+in vec2 v_uv;
+uniform bool u_textured;
+uniform sampler2D u_texture;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
@@ -78,9 +85,10 @@ void main() {
   // Both sides of a face are lit as its front: thin parts have no back.
   if (dot(n, u_camera - v_world) < 0.0) n = -n;
   float diffuse = max(dot(n, -u_light_dir), 0.0);
-  vec3 lit = v_color.rgb * (u_ambient + u_light_color * diffuse);
+  vec4 base = u_textured ? v_color * texture(u_texture, v_uv) : v_color;
+  vec3 lit = base.rgb * (u_ambient + u_light_color * diffuse);
   float fog = u_fog.y > u_fog.x ? clamp((distance(v_world, u_camera) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0) : 0.0;
-  o_color = vec4(mix(lit, u_fog_color, fog), v_color.a);
+  o_color = vec4(mix(lit, u_fog_color, fog), base.a);
 }
 )";
 
@@ -124,6 +132,8 @@ void upload(GpuMesh& g, const MeshData& m) {
   glVertexAttribIPointer(8, 4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(Vertex, bones)));
   glEnableVertexAttribArray(9);
   glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, weights)));
+  glEnableVertexAttribArray(10);
+  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glBindBuffer(GL_ARRAY_BUFFER, g.instances);
   for (int i = 0; i < 5; ++i) {
     glEnableVertexAttribArray(static_cast<GLuint>(3 + i));
@@ -179,13 +189,36 @@ std::uint64_t key_of(Handle h) { return (static_cast<std::uint64_t>(h.index) << 
 
 bool is_water(const GameObject& o) { return o.name() == "Water" || o.compare_tag("Water"); }
 
+std::uint64_t hash_bytes(const std::vector<std::uint8_t>& bytes, std::uint64_t h = 1469598103934665603ULL) {
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ULL;
+  return h;
+}
+
+/// A picture as a GL texture: rows flipped (GL's first row is v = 0),
+/// bilinear, clamped at the edges.
+void upload_texture(GLuint id, const RgbImage& img) {
+  const auto row = static_cast<std::size_t>(img.width) * 3;
+  std::vector<std::uint8_t> flipped(img.rgb.size());
+  for (int y = 0; y < img.height; ++y)
+    std::copy_n(img.rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+                flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(img.height - 1 - y) * row));
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, img.width, img.height, 0, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 }  // namespace
 
 struct Renderer::Impl {
   std::unique_ptr<GpuContext> offscreen;
   GLuint lit = 0;
   struct {
-    GLint view_proj, skinned, bones, light_dir, light_color, ambient, fog_color, fog, camera;
+    GLint view_proj, skinned, bones, light_dir, light_color, ambient, fog_color, fog, camera, textured, texture;
   } u{};
   Target screen;
   bool screen_drawn = false;
@@ -215,6 +248,16 @@ struct Renderer::Impl {
   };
   std::unordered_map<std::uint64_t, BoneCache> animals;  // by animator handle
   std::unordered_set<std::string> warned;
+  // The GL copies of the textures meshes show, by texture name: uploaded once
+  // per version of the picture, freed when no mesh showed them in a frame
+  // (a released run-time texture is never shown again).
+  struct TextureEntry {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    bool seen = false;
+  };
+  std::map<std::string, TextureEntry, std::less<>> gl_textures;
+  int texture_uploads = 0;
 
   // This frame's scene, gathered once and drawn by every camera.
   struct Animal {
@@ -230,7 +273,9 @@ struct Renderer::Impl {
     std::vector<const BoxCollider*> water;
     std::vector<Animal> standins;
     std::vector<Animal> skinned;
-    std::map<std::string, std::vector<std::pair<Instance, std::pair<Vector3, float>>>> meshes;
+    // By mesh and GL texture (0: untextured).
+    std::map<std::pair<std::string, GLuint>, std::vector<std::pair<Instance, std::pair<Vector3, float>>>> meshes;
+    std::map<std::string, GLuint, std::less<>> textures;  // this frame's lookups, by name
   } scene;
   std::vector<Instance> batch;
 
@@ -244,6 +289,7 @@ struct Renderer::Impl {
     water.release();
     for (auto& [k, t] : terrains) t.mesh.release();
     for (auto& [k, r] : rigs) r.mesh.release();
+    for (auto& [n, t] : gl_textures) glDeleteTextures(1, &t.id);
   }
 
   bool init(std::string& why) {
@@ -258,6 +304,8 @@ struct Renderer::Impl {
     u.fog_color = glGetUniformLocation(lit, "u_fog_color");
     u.fog = glGetUniformLocation(lit, "u_fog");
     u.camera = glGetUniformLocation(lit, "u_camera");
+    u.textured = glGetUniformLocation(lit, "u_textured");
+    u.texture = glGetUniformLocation(lit, "u_texture");
     upload(standin, standin_body());
     for (std::string_view name : builtin_mesh_names()) {
       std::string l(name);
@@ -293,7 +341,7 @@ struct Renderer::Impl {
         else if (auto* b = dynamic_cast<const BoxCollider*>(comp)) {
           if (b->is_trigger && is_water(*o)) scene.water.push_back(b);
         } else if (auto* a = dynamic_cast<const Animator*>(comp)) add_animal(*a);
-        else if (auto* m = dynamic_cast<const MeshRenderer*>(comp)) add_mesh(*m);
+        else if (auto* m = dynamic_cast<const MeshRenderer*>(comp)) add_mesh(world, *m);
         else if (auto* at = dynamic_cast<const Atmosphere*>(comp)) {
           if (!scene.atmosphere) scene.atmosphere = at;
         }
@@ -321,7 +369,43 @@ struct Renderer::Impl {
                               model.multiply_point3x4(standin.center)});
   }
 
-  void add_mesh(const MeshRenderer& m) {
+  /// The GL texture showing the texture of that name: a run-time texture of
+  /// the Textures service (its names are never reused: one upload each), or
+  /// the picture of the RenderTexture on the object of that path (uploaded
+  /// again when its pixels change). 0 for any other name (logged once).
+  GLuint texture_for(World& world, const MeshRenderer& m) {
+    const std::string& name = m.texture.name;
+    if (auto it = scene.textures.find(name); it != scene.textures.end()) return it->second;
+    GLuint& out = scene.textures[name];
+    const RgbImage* image = nullptr;
+    std::uint64_t version = 1;
+    RgbImage drawn;
+    if (const Textures* service = world.find_service<Textures>()) image = service->find(name);
+    if (!image) {
+      const GameObject* o = world.find(name);
+      if (const RenderTexture* rt = o ? o->get_component<RenderTexture>() : nullptr) {
+        drawn = rt->read_pixels();
+        version = hash_bytes(drawn.rgb, static_cast<std::uint64_t>(drawn.width) * 8192 + drawn.height);
+        image = &drawn;
+      }
+    }
+    if (!image || image->width < 1 || image->height < 1 ||
+        image->rgb.size() != static_cast<std::size_t>(image->width) * image->height * 3) {
+      warn_once("texture:" + name, "MeshRenderer on \"" + m.transform().path() + "\": no texture named " +
+                                       content::quoted(name) + "; drawn untextured");
+      return out = 0;
+    }
+    TextureEntry& e = gl_textures[name];
+    e.seen = true;
+    if (!e.id) glGenTextures(1, &e.id);
+    else if (e.version == version) return out = e.id;
+    upload_texture(e.id, *image);
+    e.version = version;
+    ++texture_uploads;
+    return out = e.id;
+  }
+
+  void add_mesh(World& world, const MeshRenderer& m) {
     if (m.mesh.empty()) return;
     std::string_view species;
     const std::string_view part = species_part(m.mesh.name, &species);
@@ -340,7 +424,8 @@ struct Renderer::Impl {
       it = builtin.find(l);
     }
     const Matrix4x4 model = m.transform().local_to_world_matrix();
-    scene.meshes[l].push_back({instance_of(model, tint),
+    const GLuint texture = m.texture.empty() ? 0 : texture_for(world, m);
+    scene.meshes[{l, texture}].push_back({instance_of(model, tint),
                                {model.multiply_point3x4(it->second.center), it->second.radius * max_scale(model)}});
   }
 
@@ -451,6 +536,7 @@ struct Renderer::Impl {
     glUseProgram(lit);
     glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.data());
     glUniform1i(u.skinned, 0);
+    glUniform1i(u.textured, 0);
     glUniform3f(u.light_dir, light.x, light.y, light.z);
     glUniform3f(u.light_color, at.sun_color.r, at.sun_color.g, at.sun_color.b);
     glUniform3f(u.ambient, at.ambient_color.r, at.ambient_color.g, at.ambient_color.b);
@@ -485,7 +571,7 @@ struct Renderer::Impl {
     }
     draw_instances(standin, batch, stats);
     stats.animals += static_cast<int>(batch.size());
-    for (auto& [name, items] : scene.meshes) {
+    for (auto& [key, items] : scene.meshes) {
       batch.clear();
       for (auto& [inst, sphere] : items) {
         if (!frustum.sees(sphere.first, sphere.second)) {
@@ -494,7 +580,18 @@ struct Renderer::Impl {
         }
         batch.push_back(inst);
       }
-      draw_instances(builtin[name], batch, stats);
+      if (key.second && !batch.empty()) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, key.second);
+        glUniform1i(u.texture, 0);
+        glUniform1i(u.textured, 1);
+      }
+      draw_instances(builtin[key.first], batch, stats);
+      if (key.second && !batch.empty()) {
+        glUniform1i(u.textured, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        stats.textured += static_cast<int>(batch.size());
+      }
       stats.meshes += static_cast<int>(batch.size());
     }
     for (const Animal& a : scene.skinned) draw_skinned(a, frustum, stats);
@@ -526,6 +623,15 @@ struct Renderer::Impl {
 
   /// Drops the caches of objects that were not drawn this frame.
   void prune() {
+    for (auto it = gl_textures.begin(); it != gl_textures.end();) {
+      if (!it->second.seen) {
+        glDeleteTextures(1, &it->second.id);
+        it = gl_textures.erase(it);
+      } else {
+        it->second.seen = false;
+        ++it;
+      }
+    }
     for (auto it = terrains.begin(); it != terrains.end();) {
       if (!it->second.seen) {
         it->second.mesh.release();
@@ -631,6 +737,8 @@ bool Renderer::draw() {
   glViewport(0, 0, w, h);
   m.ui.paint(world_, {static_cast<float>(w), static_cast<float>(h)}, stats_);
   m.prune();
+  stats_.gl_textures = static_cast<int>(m.gl_textures.size());
+  stats_.texture_uploads = m.texture_uploads;
   m.screen_drawn = true;
   drawn_frame_ = world_.time().frame_count;
   ++frames_drawn_;

@@ -38,6 +38,9 @@ struct RenderStats {
   int animals = 0;         // bodies drawn (stand-in and skinned)
   int skinned = 0;         // of them, built from a rig
   int meshes = 0;          // MeshRenderer instances drawn
+  int textured = 0;        // of them, drawn with their texture
+  int gl_textures = 0;     // textures held on the GPU after the frame
+  int texture_uploads = 0; // pictures uploaded since the renderer was made
   int water = 0;           // water surfaces drawn
   int culled = 0;          // objects skipped as outside a camera's view
   int ui_images = 0;

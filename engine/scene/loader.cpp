@@ -377,6 +377,11 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
 }
 
 void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx) {
+  // The components the object had before this list (a template's): the n-th
+  // entry of a type takes the n-th of them of that type, so a list may also
+  // add a second component of a type (two audio sources).
+  const std::size_t before = o.components().size();
+  std::vector<const TypeInfo*> taken;  // the type of each entry so far
   for (std::size_t i = 0; i < list.size(); ++i) {
     const json& cj = list[i];
     ctx.current_field.clear();
@@ -392,12 +397,16 @@ void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx)
       ctx.fail("unknown component type " + content::quoted(type));
       continue;
     }
-    // On a template instance a component of a type the object already has
-    // takes field overrides; otherwise a new one is added.
+    // On a template instance the n-th entry of a type takes field overrides
+    // on the n-th component of that type the object already had; otherwise a
+    // new one is added.
+    const std::size_t nth = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), info));
+    taken.push_back(info);
     Component* c = nullptr;
-    for (auto& existing : o.components())
-      if (existing->type_info() == info) {
-        c = existing.get();
+    std::size_t seen = 0;
+    for (std::size_t k = 0; k < before && k < o.components().size(); ++k)
+      if (o.components()[k]->type_info() == info && seen++ == nth) {
+        c = o.components()[k].get();
         break;
       }
     if (!c) {

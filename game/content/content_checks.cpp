@@ -11,6 +11,7 @@
 #include "engine/core/text.h"
 #include "engine/physics/physics.h"
 #include "game/play/spawn_manager.h"
+#include "game/species/creature_core/core_checks.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell {
@@ -88,14 +89,28 @@ std::string where_at(engine::Vector3 p) {
 // --- species rigs ------------------------------------------------------------------------------
 
 void check_species_rig(const SpeciesController& shell, const std::string& file, std::vector<ContentError>& out) {
-  const GameObject& o = shell.game_object();
-  const std::string at = path_of(o);
   BodyContract contract;
   shell.body().describe(shell, contract);
+  check_body_contract(shell, contract, file, out);
+}
+
+void check_body_contract(const engine::Component& shell, const BodyContract& contract, const std::string& file,
+                         std::vector<ContentError>& out) {
+  const GameObject& o = shell.game_object();
+  const std::string at = path_of(o);
   auto fault = [&](const std::string& field, const std::string& message) { out.push_back({file, at, field, message}); };
 
   if (contract.needs_audio_source && !o.get_component<engine::AudioSource>())
     fault("AudioSource", "the body plays its cues through an audio source on this object, and there is none");
+  if (contract.needs_rigidbody) {
+    const auto* body = o.get_component<engine::Rigidbody>();
+    if (!body)
+      fault("Rigidbody", "the body switches the gravity of a rigid body on this object or makes it kinematic, and there is none");
+    else if (body->is_kinematic) fault("Rigidbody.is_kinematic", "the body's rigid body must be dynamic");
+    // The ground ray looks for layer 8 only: the animal's own colliders must not be there.
+    if (o.layer() == engine::kGroundLayer && o.get_component<engine::Collider>())
+      fault("layer", "the animal's colliders are on the ground layer, where its own ground ray would meet them");
+  }
   // The clips the body plays: each field set (the loader has checked that the names exist).
   if (const engine::TypeInfo* type = shell.type_info()) {
     for (const std::string& clip : contract.clips) {
@@ -197,6 +212,7 @@ void register_content_checks() {
       if (const auto* shell = o.get_component<SpeciesController>()) check_species_rig(*shell, f.file, out);
     });
   });
+  engine::register_content_check("creature cores", check_creature_cores);
   engine::register_content_check("map placement", [](const engine::CheckedFile& f, std::vector<ContentError>& out) {
     if (f.kind == engine::CheckedFile::Kind::scene) check_map_placement(f, out);
   });

@@ -8,6 +8,11 @@
 //                 controller holds each state the body tests (the "Normal"
 //                 ones tagged so), each parameter by name and type, and each
 //                 bone path the body bends; an audio source where it plays cues
+//   creature cores  every creature core has its rig root as the object's first
+//                 child, three animator parameters and the sleep state; a
+//                 Bary on the core two audio sources, "Attack" first and a
+//                 child under its head (the `bary` script its whole contract);
+//                 a scene with creatures a manager on its main camera
 //   maps          every animal and rig slot stands above the ground under it,
 //                 and every spawn point above the highest ground along the
 //                 diagonal its animals are placed on
@@ -18,6 +23,7 @@
 namespace talonfell {
 
 class SpeciesController;
+struct BodyContract;
 
 /// Registers both checks with the engine (idempotent).
 void register_content_checks();
@@ -25,6 +31,10 @@ void register_content_checks();
 /// The species-rig check of one animal; `file` names it in the faults.
 void check_species_rig(const SpeciesController& shell, const std::string& file,
                        std::vector<engine::ContentError>& out);
+/// What a body says it needs of the object `owner` is on (its animator
+/// states and parameters, bones, audio source and clip fields `owner` sets).
+void check_body_contract(const engine::Component& owner, const BodyContract& contract, const std::string& file,
+                         std::vector<engine::ContentError>& out);
 /// The map check of one built scene.
 void check_map_placement(const engine::CheckedFile& scene, std::vector<engine::ContentError>& out);
 

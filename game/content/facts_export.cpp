@@ -48,11 +48,13 @@ nlohmann::json body_facts(const SpeciesRow& r) {
   return {{"kind", t.body ? t.body->name : kStandInBody.name},
           {"needs_animator", c.needs_animator},
           {"needs_audio_source", c.needs_audio_source},
+          {"needs_rigidbody", c.needs_rigidbody},
           {"states", c.states},
           {"normal_states", c.normal_states},
           {"parameters", parameters},
           {"bones", c.bones},
-          {"clips", c.clips}};
+          {"clips", c.clips},
+          {"kinematic_states", c.kinematic_states}};
 }
 
 }  // namespace

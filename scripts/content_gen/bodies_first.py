@@ -147,11 +147,13 @@ def bind_position(name, scale, hip):
     return [0, 0, 0]
 
 
-def rig(species, body):
+def rig(species, body, scale=None, paths=None):
+    """The rig of every bone path (by default the body's and the legs), posed
+    by bone kind at the species' scale (by default its SIZES row)."""
     word = species["word"]
-    scale = SIZES[word]["scale"]
+    scale = SIZES[word]["scale"] if scale is None else scale
     hip = 1.1 * scale
-    paths = list(body["bones"]) + legs(word)
+    paths = list(body["bones"]) + legs(word) if paths is None else paths
     tree = {}
     for path in paths:
         node = tree

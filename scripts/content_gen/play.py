@@ -6,6 +6,7 @@ the spawner's placement range.
 import math
 import random
 
+from content_gen import bodies_second, creature_core
 from content_gen.common import comment, plain
 
 # The persistent level router's template (scripts/content_gen/frontend.py
@@ -172,6 +173,11 @@ def rig_slot(species, ptera_slot):
         {"type": "EatController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink",
          "ptera": "Dinosaurs/" + ptera_slot},
         {"type": "DrinkController", "EatButton": "HUD/Canvas/Eat", "DrinkButton": "HUD/Canvas/Drink"}]
+    if species["rig_links_damage_controller"]:
+        # This player never looks its links up: the map gives it its health
+        # bar (its rig links its own damage controller), so its bites and
+        # eating reach the survival model and its stick reads game over.
+        node["components"].append({"type": species["controller"], "HealthBar": "HUD/Canvas/Bars/Health"})
     return node
 
 
@@ -220,7 +226,9 @@ def play_scene(facts):
         {"template": "PlayHUD", "name": "HUD", "overrides": hud_wiring},
         {"template": "PlayGameOver", "name": "GameOver", "overrides": over_wiring},
         {"template": "PlayLoading", "name": "Loading"},
-        {"template": "PlayCameras", "name": "Cameras"},
+        # The creature core's manager rides on the main camera, the player's Bary2 under its control.
+        {"template": "PlayCameras", "name": "Cameras",
+         "overrides": {"Main Camera": {"components": [creature_core.camera_manager(facts)]}}},
         {"template": "PlaySpawner", "name": "Spawner",
          "components": [{"type": "SpawnManager", "MySceneController": sc}]},
         {"name": "MeatContainer", "tag": "MeatContainer"},
@@ -386,7 +394,8 @@ def map_scene(m, rule, facts):
     template, name, (dx, dz) = GRAZER
     gx, gz = sx + dx, sz + dz
     objects.append({"name": "Wildlife", "children": [
-        {"template": template, "name": name, "position": [gx, g.clear_height_around(gx, gz), gz]}]})
+        {"template": template, "name": name, "position": [gx, g.clear_height_around(gx, gz), gz]}]
+        + bodies_second.placed((sx, sz), g.clear_height_around)})
     return {"comment": comment("the map %s." % m["name"]), "objects": objects}
 
 

@@ -239,7 +239,7 @@ def paint_surface():
 def paint_model(sp):
     return {"name": sp["word"], "active": False, "children": [
         {"name": "Surface", "scale": [MODEL_SCALE] * 3, "components": [
-            {"type": "MeshRenderer", "mesh": "%s_Body" % sp["word"], "texture": "DinoPaint_Canvas"},
+            {"type": "MeshRenderer", "mesh": "%s_Body" % sp["word"], "texture": "DinoPaint/Canvas Rig/CanvasCamera"},
             paint_surface()]}]}
 
 

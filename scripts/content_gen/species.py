@@ -7,12 +7,21 @@
 
 A species whose body is built carries what the body needs (bodies_first.py:
 the rig its animator poses, the audio source, the character motor, the clip
-fields, and its own animator controller); until then a rig is its root with
-the parts below, and its animator controller is a generic one whose idle
-state carries the tag "Normal" (the survival model and the cameras test it).
+fields, and its own animator controller; creature_core.py for Bary2: the
+core, two audio sources and the rig root as first child); until then a rig
+is its root with the parts below, and its animator controller is a generic
+one whose idle state carries the tag "Normal" (the survival model and the
+cameras test it).
 """
-from content_gen import bodies_first
+from content_gen import bodies_first, bodies_second, creature_core, flyers
 from content_gen.common import comment, compact
+
+# The generators of the built bodies' content; a species' body is one module's.
+BODY_MODULES = (bodies_first, flyers, bodies_second, creature_core)
+
+
+def body_module(species):
+    return next((m for m in BODY_MODULES if m.body_of(species)), bodies_first)
 
 # Where the camera anchors and the food chunk sit, by size class (units, rig space).
 ANCHORS = {
@@ -27,9 +36,9 @@ MEAT = "MeatRibs"
 MEAT_RENDERER = {"type": "MeshRenderer", "mesh": "MeatRibs", "enabled": False}
 
 
-def children(size):
+def children(size, species=None):
     a = ANCHORS[size]
-    return [
+    return (creature_core.first_children(species) if species else []) + [
         {"name": "CameraTarget", "tag": "CameraTarget", "position": a["rear"]},
         {"name": "FrontCameraTarget", "tag": "FrontCameraTarget", "position": a["front"]},
         {"name": "Food Chunk", "active": False, "position": a["chunk"]},
@@ -37,16 +46,20 @@ def children(size):
 
 
 def animator(species):
+    if creature_core.animator(species):
+        return creature_core.animator(species)  # its own controller: the word "Bary" is BaryController's too
     a = {"type": "Animator", "controller": species["word"]}
-    if bodies_first.rig_name(species):
-        a["rig"] = bodies_first.rig_name(species)
+    # The 22nd species' Bary shares the computer-only Bary's rig.
+    rig = body_module(species).rig_name(species) or bodies_second.rig_name(species)
+    if rig:
+        a["rig"] = rig
     return a
 
 
 def player_rig(species):
     word, cls = species["word"], species["controller"]
     controller = {"type": cls, "IsAI": False, "FoodChunk": "Food Chunk"}
-    controller.update(bodies_first.controller_fields(species))
+    controller.update(body_module(species).controller_fields(species))
     if species["eat_controller"]:
         controller["MyEatController"] = "."
     if species["rig_links_damage_controller"]:
@@ -62,20 +75,20 @@ def player_rig(species):
             "name": species["player_template"],
             "tag": "Player",
             "components": [controller, {"type": "DamageController"}, {"type": "ScoreController"}, eat,
-                           animator(species)] + bodies_first.rig_components(species),
-            "children": children(species["size"]),
+                           animator(species)] + body_module(species).rig_components(species),
+            "children": children(species["size"], species),
         },
     }
 
 
 def ai_animal(species):
     controller = {"type": species["controller"], "IsAI": True, "FoodChunk": "Food Chunk", "MeatRibs": MEAT}
-    controller.update(bodies_first.controller_fields(species))
+    controller.update(body_module(species).controller_fields(species))
     root = {
         "name": species["ai_template"],
         "components": [controller, {"type": "BarSpawner", "bar_template": AI_BAR},
-                       animator(species)] + bodies_first.rig_components(species),
-        "children": [children(species["size"])[2]],
+                       animator(species)] + body_module(species).rig_components(species),
+        "children": creature_core.first_children(species) + [children(species["size"])[2]],
     }
     if species["diet"] == "Herbavore":
         root["tag"] = "Herbavore"  # the player's blows and the eat button look for it
@@ -121,6 +134,6 @@ def generate(facts, out):
         if species["word"] not in words:
             words.append(species["word"])
     for word in words:
-        if not bodies_first.makes_animator(word, facts):
+        if not any(m.makes_animator(word, facts) for m in BODY_MODULES):
             out.add("animators/%s.json" % word, compact(generic_controller(word), 2))
     out.add("templates/%s.json" % MEAT, compact(meat(), 2))

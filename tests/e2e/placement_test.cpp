@@ -1,7 +1,10 @@
 // Every map's animals start above the ground: the player's rig, the animal
 // placed by hand and everything the spawner made in the first frames stand
 // above the highest height sample of the ground cell under them, read from
-// the dump of a short headless run.
+// the dump of a short headless run. The ground-aligned animals (a rigid body,
+// no character motor) are brought to the ground by their ground ray from
+// their first frame: they stand on it or above it, never below its lowest
+// sample there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +42,17 @@ struct Ground {
           top = std::max(top, heights[static_cast<std::size_t>(cz * columns + cx)]);
     return origin_y + top;
   }
+  /// The lowest of the four samples around (x, z): no triangle of the cell sinks below it.
+  float lowest_at(float x, float z) const {
+    const float gx = (x - origin_x) / size_x * static_cast<float>(columns - 1);
+    const float gz = (z - origin_z) / size_z * static_cast<float>(rows - 1);
+    float low = 1e30f;
+    for (int cx : {static_cast<int>(std::floor(gx)), static_cast<int>(std::ceil(gx))})
+      for (int cz : {static_cast<int>(std::floor(gz)), static_cast<int>(std::ceil(gz))})
+        if (cx >= 0 && cx < columns && cz >= 0 && cz < rows)
+          low = std::min(low, heights[static_cast<std::size_t>(cz * columns + cx)]);
+    return origin_y + low;
+  }
   float origin_x = 0, origin_y = 0, origin_z = 0, size_x = 1, size_z = 1;
   int columns = 2, rows = 2;
   std::vector<float> heights;
@@ -62,11 +76,21 @@ TEST_P(Placement, EveryAnimalStartsAboveTheGround) {
 
   int animals = 0;
   for (const json& o : r.dump["objects"]) {
-    bool animal = false;
-    for (const json& c : o["components"]) animal = animal || (c.contains("fields") && c["fields"].contains("IsAI"));
+    bool animal = false, ground_aligned = false;
+    for (const json& c : o["components"]) {
+      animal = animal || (c.contains("fields") && c["fields"].contains("IsAI"));
+      ground_aligned = ground_aligned || c["type"] == "Rigidbody";
+    }
     if (!animal || !o["active"].get<bool>()) continue;
     ++animals;
     const float x = o["position"][0].get<float>(), y = o["position"][1].get<float>(), z = o["position"][2].get<float>();
+    if (ground_aligned) {
+      // On the ground or coming down to it (Troo eases its height), never in
+      // it; the ray runs down the animal's own axis, so on a slope it meets
+      // the ground a little beside it.
+      EXPECT_GE(y, ground.lowest_at(x, z) - 0.1f) << o["path"].get<std::string>() << " sinks";
+      continue;
+    }
     EXPECT_GT(y, ground.highest_at(x, z)) << o["path"].get<std::string>() << " at (" << x << ", " << y << ", " << z
                                           << ")";
   }

@@ -18,5 +18,15 @@ extern const BodyKind kAnkyBody;    // steg_anky.cpp
 extern const BodyKind kDimeBody;    // para_dime.cpp
 extern const BodyKind kParaBody;    // para_dime.cpp
 extern const BodyKind kBrachBody;   // brach.cpp
+extern const BodyKind kPteraBody;   // ptera.cpp: the template with the flight (flight_model.h)
+extern const BodyKind kQuetBody;    // quet.cpp: the second flyer's own body
+
+namespace bodies_first {
+class FlightModel;
+}
+/// The flight of a Ptera body (its MaxHeight, speeds), else nullptr.
+bodies_first::FlightModel* ptera_flight(SpeciesBody& body);
+/// The MaxHeight of a Quet body (private to it: the scene never sets it), else nullptr.
+float* quet_max_height(SpeciesBody& body);
 
 }  // namespace talonfell

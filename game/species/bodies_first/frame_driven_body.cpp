@@ -2,9 +2,9 @@
 // (frame_driven_body.h). Written once; what differs between species is
 // their BodyTable.
 #include "game/species/bodies_first/frame_driven_body.h"
+#include "game/species/bodies_first/table_eval.h"
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/prefs.h"
 #include "game/play/eat_controller.h"
+#include "game/species/shell/body_warnings.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell::bodies_first {
@@ -25,84 +26,10 @@ using engine::Vector3;
 
 namespace {
 
-/// Faults of a species' content already logged in this world: each is logged
-/// once, whatever the number of animals that have it, so the log does not
-/// grow while a map keeps spawning them.
-class BodyWarnings final : public engine::Service {
- public:
-  explicit BodyWarnings(engine::World&) {}
-  bool first_time(std::string key) { return seen_.insert(std::move(key)).second; }
-
- private:
-  std::set<std::string> seen_;
-};
-
-/// The state as a step sees it: the current and next state as bits of the
-/// species' clip numbers (0 for a state its tables do not test), read once.
-struct StateNow {
-  std::uint64_t current = 0, next = 0;
-  float nt = 0.0f;                 // the current state's raw normalized time
-  bool in_transition = false;
-  float transition_progress = 0.0f;
-};
-
-bool holds(const StateTest& t, const StateNow& s) { return (t.current & s.current) != 0 || (t.next & s.next) != 0; }
-
-bool holds(const Window& w, float nt) {
-  const double d = nt;
-  auto below = [&](double v) { return w.single ? nt < static_cast<float>(v) : d < v; };
-  auto above = [&](double v) { return w.single ? nt > static_cast<float>(v) : d > v; };
-  switch (w.op) {
-    case Window::Op::always: return true;
-    case Window::Op::above: return above(w.lo);
-    case Window::Op::below: return below(w.hi);
-    case Window::Op::at_most: return !above(w.hi);
-    case Window::Op::at_least: return !below(w.lo);
-    case Window::Op::inside: return above(w.lo) && below(w.hi);
-  }
-  return false;
-}
-
-bool holds(const Condition& c, const StateNow& s) {
-  if (!c.state.empty() && holds(c.state, s) == c.unless) return false;
-  return holds(c.nt, s.nt);
-}
-
-bool trivial(const Condition& c) { return c.state.empty() && c.nt.op == Window::Op::always; }
-
-bool has_frame(std::span<const std::uint8_t> frames, float animcount) {
-  for (std::uint8_t f : frames)
-    if (static_cast<float>(f) == animcount) return true;
-  return false;
-}
-
-bool& flag_of(SpeciesController& s, Flag f) {
-  switch (f) {
-    case Flag::Forward: return s.Forward;
-    case Flag::Backwards: return s.Backwards;
-    case Flag::Left: return s.Left;
-    case Flag::Right: return s.Right;
-    case Flag::Run: return s.Run;
-    case Flag::Growl: return s.Growl;
-    case Flag::Eat: return s.Eat;
-    case Flag::Sleep: return s.Sleep;
-    case Flag::Attack: return s.Attack;
-    case Flag::Jump: return s.Jump;
-    case Flag::Die: return s.Die;
-  }
-  return s.Die;
-}
-
-constexpr Flag kAllFlags[] = {Flag::Forward, Flag::Backwards, Flag::Left,   Flag::Right, Flag::Run, Flag::Growl,
-                              Flag::Eat,     Flag::Sleep,     Flag::Attack, Flag::Jump,  Flag::Die};
-
-std::span<const std::uint8_t> frames_of(const List<std::uint8_t, 3>& l) { return {l.begin(), l.size()}; }
-std::span<const std::uint8_t> frames_of(const List<std::uint8_t, 6>& l) { return {l.begin(), l.size()}; }
-
 class FrameDrivenBody final : public SpeciesBody {
  public:
   explicit FrameDrivenBody(const BodyTable& table)
-      : t_(table), clips_(table.clip_fields.size()), bones_(table.bones.size()), poses_(table.bones.size()) {
+      : t_(table), clips_(table.clip_fields.size()), bones_(table.bones.size()), reader_(table.state_hashes) {
     for (const Bend& b : t_.bends) bent_bones_ |= b.bones;
   }
 
@@ -164,7 +91,7 @@ class FrameDrivenBody final : public SpeciesBody {
           else b -= b > 0.0f ? decay : -decay;
           break;
         }
-        case Step::clip_frame: st_.animcount = clip_frame(); break;
+        case Step::clip_frame: st_.animcount = clip_frame(now_); break;
         case Step::sound_cues: sound_cues(shell); break;
         case Step::operation: t_.operations[step.index](shell); break;
       }
@@ -253,9 +180,7 @@ class FrameDrivenBody final : public SpeciesBody {
   float& var(Var v) { return st_.vars[static_cast<std::size_t>(v)]; }
 
   void warn(SpeciesController& shell, const std::string& what, const std::string& message) {
-    const std::string where = shell.game_object().transform().path();
-    if (shell.world().service<BodyWarnings>().first_time(std::string(t_.word) + ":" + what))
-      engine::log::warning(t_.word, " body on \"", where, "\": ", message);
+    warn_once(shell, t_.word, what, message);
   }
 
   void find_bones(SpeciesController& shell) {
@@ -263,7 +188,7 @@ class FrameDrivenBody final : public SpeciesBody {
     std::string missing;
     for (std::size_t i = 0; i < t_.bones.size(); ++i) {
       engine::Transform* bone = root ? root->find(t_.bones[i].path) : nullptr;
-      bones_[i] = engine::Ref<engine::Transform>(bone);
+      bones_.bone(i) = engine::Ref<engine::Transform>(bone);
       if (!bone) missing += (missing.empty() ? "" : ", ") + std::string(t_.word) + "/" + std::string(t_.bones[i].path);
     }
     if (!missing.empty()) warn(shell, "bones:" + missing, "no bone at " + missing + "; the body leaves it alone");
@@ -274,121 +199,33 @@ class FrameDrivenBody final : public SpeciesBody {
     return a && a->enabled();
   }
 
-  std::uint64_t bit_of(std::uint64_t hash, std::uint64_t& cached_hash, std::uint64_t& cached_bit) const {
-    if (hash == 0) return 0;
-    if (hash == cached_hash) return cached_bit;
-    std::uint64_t bit = 0;
-    for (std::size_t i = 0; i < t_.state_hashes.size(); ++i)
-      if (t_.state_hashes[i] == hash) {
-        bit = std::uint64_t{1} << i;
-        break;
-      }
-    cached_hash = hash;
-    cached_bit = bit;
-    return bit;
-  }
+  StateNow read_state() { return reader_.read(anim_.get()); }
 
-  StateNow read_state() {
-    StateNow n;
-    engine::Animator* a = anim_.get();
-    if (!a) return n;
-    const engine::AnimatorStateInfo current = a->current_state_info(0);
-    n.current = bit_of(current.full_path_hash(), current_hash_, current_bit_);
-    n.nt = current.normalized_time();
-    if (a->is_in_transition(0)) {
-      n.in_transition = true;
-      n.next = bit_of(a->next_state_info(0).full_path_hash(), next_hash_, next_bit_);
-      n.transition_progress = a->transition_info(0).normalized_time;
-    }
-    return n;
-  }
-
-  void write(const ParamWrite& w) {
-    engine::Animator* a = anim_.get();
-    if (!a || w.param >= t_.params.size()) return;
-    const ParamDecl& p = t_.params[w.param];
-    if (p.type == ParamType::Bool) a->set_bool(p.name, w.value != 0);
-    else a->set_integer(p.name, w.value);
-  }
-
-  void write_value(SpeciesController& shell, std::uint8_t param, const Value& v) {
-    switch (v.kind) {
-      case Value::Kind::constant: write({param, v.value}); break;
-      case Value::Kind::none: break;
-      case Value::Kind::eat:
-        if (const EatController* eat = shell.MyEatController.get()) {
-          write({param, eat->drinking ? v.drinking : v.eating});
-          if (v.clears_eat) shell.Eat = false;
-        } else if (v.without_link_writes) {
-          write({param, v.value});
-        }
-        break;
-    }
-  }
-
-  static void clear(SpeciesController& shell, Flags flags) {
-    if (flags.empty()) return;
-    for (Flag f : kAllFlags)
-      if (flags.has(f)) flag_of(shell, f) = false;
-  }
+  void write(const ParamWrite& w) { write_parameter(anim_.get(), t_.params, w); }
 
   void run_rule(SpeciesController& shell, const StepRule& r) {
-    for (Flag f : kAllFlags) {
+    for (unsigned i = 0; i <= static_cast<unsigned>(Flag::Die); ++i) {
+      const Flag f = static_cast<Flag>(i);
       if (r.if_set.has(f) && !flag_of(shell, f)) return;
       if (r.if_clear.has(f) && flag_of(shell, f)) return;
     }
     if (!holds(r.when, now_)) return;
     for (const ParamWrite& w : r.writes) write(w);
-    clear(shell, r.clears);
-  }
-
-  bool asks(SpeciesController& shell, const KeyTest& k) {
-    if (k.first != DinoKey::None && !shell.GetKey(k.first)) return false;
-    if (k.second != DinoKey::None && !shell.GetKey(k.second)) return false;
-    return k.unless.empty() || !holds(k.unless, now_);
+    clear_flags(shell, r.clears);
   }
 
   void run_parameter(SpeciesController& shell, const Parameter& p) {
-    if (!p.skipped_in.empty() && holds(p.skipped_in, now_)) return;
-    for (const ChainRow& row : p.rows) {
-      if (!asks(shell, row.test)) continue;
+    ShellKeys keys(shell);
+    if (bodies_first::run_chain(keys, p, now_, anim_.get(), t_.params, [&](Flags f) { clear_flags(shell, f); }))
       answers_[p.param] = true;
-      for (const ParamWrite& w : row.before) write(w);
-      write_value(shell, p.param, row.value);
-      clear(shell, row.clears);
-      return;
-    }
-    if (!p.otherwise_kept_in.empty() && holds(p.otherwise_kept_in, now_)) return;
-    write_value(shell, p.param, p.otherwise);
-  }
-
-  /// The fractional part of the current state's normalized time times 30,
-  /// halves to even, in single precision; 0 while a transition has progressed.
-  float clip_frame() const {
-    float f = engine::mathf::fmod(now_.nt, 1.0f);
-    if (now_.in_transition && now_.transition_progress != 0.0f) f = 0.0f;
-    return engine::mathf::round_half_even(f * 30.0f);
   }
 
   void sound_cues(SpeciesController& shell) {
-    for (const CueRow& row : t_.cues) {
-      if (!holds(row.states, now_)) continue;
-      if (row.while_alive && st_.isdead) continue;
-      // The first row that holds is the only one processed this frame.
-      if (row.role == CueRow::Role::rise) st_.isdead = false;
-      if (!st_.soundplayed) {
-        bool played = false;
-        for (const Cue& cue : row.cues) {
-          if (!has_frame(frames_of(cue.frames), st_.animcount) || !holds(cue.when, now_)) continue;
-          play(shell, cue);
-          played = true;
-        }
-        if (played) st_.soundplayed = true;
-      }
-      if (!has_frame(frames_of(row.latch), st_.animcount)) st_.soundplayed = false;
-      if (row.role == CueRow::Role::death && st_.animcount > t_.death_threshold) st_.isdead = true;
-      return;
-    }
+    CueState cs{st_.animcount, st_.soundplayed, st_.isdead};
+    run_cues(t_.cues, now_, cs, t_.death_threshold, [&](const Cue& cue) { play(shell, cue); },
+             [&](Flags f) { clear_flags(shell, f); });
+    st_.soundplayed = cs.soundplayed;
+    st_.isdead = cs.isdead;
   }
 
   // The draws happen whether or not the animal has an audio source, so the
@@ -496,48 +333,27 @@ class FrameDrivenBody final : public SpeciesBody {
   /// off, a bone its rig does not pose) still holds that bend: it is taken
   /// back to the pose it had before it, so bends never compound.
   void bend() {
-    std::array<engine::Transform*, kMaxBones> bone{};  // resolved once for the frame
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
-      if (!((bent_bones_ >> i) & 1u) || !(bone[i] = bones_[i].get())) continue;
-      BonePose& p = poses_[i];
-      const Quaternion now = bone[i]->local_rotation();
-      p.base = p.bent_once && now == p.bent ? p.base : now;
-      p.working = p.base;
-    }
+    bones_.begin(bent_bones_);
     for (const Bend& row : t_.bends) {
       if (!holds(row.when, now_)) continue;
-      const Quaternion r = row.kind == Bend::Kind::euler
-                               ? Quaternion::euler(angle_of(row.x, st_), angle_of(row.y, st_), angle_of(row.z, st_))
-                               : Quaternion::angle_axis(angle_of(row.angle, st_), row.axis);
-      for (std::size_t i = 0; i < bones_.size(); ++i)
-        if ((row.bones >> i) & 1u) poses_[i].working = poses_[i].working * r;
+      bones_.apply(row.bones, row.kind == Bend::Kind::euler
+                                  ? Quaternion::euler(angle_of(row.x, st_), angle_of(row.y, st_), angle_of(row.z, st_))
+                                  : Quaternion::angle_axis(angle_of(row.angle, st_), row.axis));
     }
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
-      if (!bone[i]) continue;
-      BonePose& p = poses_[i];
-      if (!(bone[i]->local_rotation() == p.working)) bone[i]->set_local_rotation(p.working);
-      p.bent = bone[i]->local_rotation();
-      p.bent_once = true;
-    }
+    bones_.commit();
   }
-
-  struct BonePose {
-    Quaternion base, working, bent;
-    bool bent_once = false;
-  };
 
   const BodyTable& t_;
   BodyState st_;
   StateNow now_;
   std::array<bool, 16> answers_{};  // this frame's chain answers, by parameter
   std::vector<engine::AudioClip> clips_;
-  std::vector<engine::Ref<engine::Transform>> bones_;
-  std::vector<BonePose> poses_;
+  BoneBender bones_;
   std::uint64_t bent_bones_ = 0;
   bool bent_last_frame_ = false;  // some bone holds a bend that is not identity
   engine::Ref<engine::Animator> anim_;
   engine::Ref<engine::AudioSource> source_;
-  std::uint64_t current_hash_ = 0, current_bit_ = 0, next_hash_ = 0, next_bit_ = 0;
+  StateReader reader_;
 };
 
 }  // namespace
@@ -550,19 +366,27 @@ void run_chain(SpeciesBody& body, SpeciesController& shell, std::size_t chain) {
   if (auto* b = dynamic_cast<FrameDrivenBody*>(&body)) b->run_chain(shell, chain);
 }
 
+// A body built around a frame-driven one (Ptera's) answers with the one it runs.
 const BodyState* frame_driven_state(const SpeciesBody& body) {
-  const auto* b = dynamic_cast<const FrameDrivenBody*>(&body);
-  return b ? &b->state() : nullptr;
+  if (const auto* b = dynamic_cast<const FrameDrivenBody*>(&body)) return &b->state();
+  const SpeciesBody* inner = body.frame_driven_part();
+  return inner ? frame_driven_state(*inner) : nullptr;
 }
 
 BodyState* frame_driven_state(SpeciesBody& body) {
-  auto* b = dynamic_cast<FrameDrivenBody*>(&body);
-  return b ? &b->state() : nullptr;
+  return const_cast<BodyState*>(frame_driven_state(static_cast<const SpeciesBody&>(body)));
 }
 
 const BodyTable* frame_driven_table(const SpeciesBody& body) {
-  const auto* b = dynamic_cast<const FrameDrivenBody*>(&body);
-  return b ? &b->table() : nullptr;
+  if (const auto* b = dynamic_cast<const FrameDrivenBody*>(&body)) return &b->table();
+  const SpeciesBody* inner = body.frame_driven_part();
+  return inner ? frame_driven_table(*inner) : nullptr;
+}
+
+void warn_once(SpeciesController& shell, std::string_view word, const std::string& what, const std::string& message) {
+  const std::string where = shell.game_object().transform().path();
+  if (shell.world().service<BodyWarnings>().first_time(std::string(word) + ":" + what))
+    engine::log::warning(word, " body on \"", where, "\": ", message);
 }
 
 }  // namespace talonfell::bodies_first

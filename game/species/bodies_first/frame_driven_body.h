@@ -284,7 +284,7 @@ struct ChainRow {
 struct Parameter {
   std::uint8_t param = 0;
   StateTest skipped_in;         // current state one of these: neither written nor its keys asked
-  List<ChainRow, 8> rows;
+  List<ChainRow, 10> rows;
   Value otherwise;
   StateTest otherwise_kept_in;  // current state one of these: `otherwise` is not written
 };
@@ -338,6 +338,7 @@ struct Cue {
   bool keeps_pitch = false;
   float volume_lo = 1.0f, volume_hi = 1.0f;
   Condition when;
+  bool sets_isdead = false;  // playing it sets isdead (Ptera's last death cues)
 };
 
 /// A cue of clip field `clip` (a name of the species' clip fields).
@@ -352,6 +353,11 @@ consteval Cue cue_of(const Named<std::string_view, N>& fields, List<std::uint8_t
   c.volume_lo = volume_lo;
   c.volume_hi = volume_hi;
   c.when = when;
+  return c;
+}
+/// Playing the cue sets isdead (a death row whose last cue marks the death itself).
+consteval Cue marks_death(Cue c) {
+  c.sets_isdead = true;
   return c;
 }
 /// The cue plays at the pitch the last cue left (its pitch bounds are not drawn).
@@ -371,13 +377,14 @@ struct CueRow {
   Role role = Role::plain;
   List<Cue, 8> cues;
   List<std::uint8_t, 6> latch;  // frames at which the latch stays set
+  Flags clears;                 // cleared each frame the row is processed, before its cues (growl rows)
 };
 
 // --- motion (StateMotionTable) ---------------------------------------------------------
 
 /// The body's float fields that motion, jaw and bends work on.
-enum class Var : std::uint8_t { velocity, jumpforce, balance, open, temp };
-inline constexpr std::size_t kVarCount = 5;
+enum class Var : std::uint8_t { velocity, jumpforce, balance, open, temp, roll, pitch2 };
+inline constexpr std::size_t kVarCount = 7;
 
 /// A turn of the animal's object: local rotation := local rotation x
 /// AngleAxis(angle, axis), and balance += push.
@@ -700,5 +707,9 @@ const BodyState* frame_driven_state(const SpeciesBody& body);
 BodyState* frame_driven_state(SpeciesBody& body);
 /// The table a frame-driven body runs, else nullptr.
 const BodyTable* frame_driven_table(const SpeciesBody& body);
+
+/// Logs a fault of a species' content once per world and `what`, however
+/// many animals share it: `<word> body on "<object path>": <message>`.
+void warn_once(SpeciesController& shell, std::string_view word, const std::string& what, const std::string& message);
 
 }  // namespace talonfell::bodies_first

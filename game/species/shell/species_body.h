@@ -47,11 +47,13 @@ struct BodyContract {
   };
   bool needs_animator = false;
   bool needs_audio_source = false;
+  bool needs_rigidbody = false;            // a dynamic Rigidbody the body switches (kinematic, gravity)
   std::vector<std::string> states;         // "Rex|Walk": every state name a table tests
   std::vector<std::string> normal_states;  // states that must carry the tag "Normal"
   std::vector<Parameter> parameters;
   std::vector<std::string> bones;          // paths below the animal's object ("Rex/root/spine0")
   std::vector<std::string> clips;          // the body's audio clip fields, which content must set
+  std::vector<std::string> kinematic_states;  // states in which the body makes its rigid body kinematic
 };
 
 class SpeciesBody {
@@ -79,6 +81,10 @@ class SpeciesBody {
   /// The storage of the body's content-set audio clip field `index` (its
   /// kind's `clip_fields`), or nullptr when this body has no such field.
   virtual engine::AudioClip* clip_field(std::size_t /*index*/) { return nullptr; }
+
+  /// The frame-driven body a body runs inside it (Ptera's flight wraps one),
+  /// for tests and tools; nullptr by default.
+  virtual const SpeciesBody* frame_driven_part() const { return nullptr; }
 
   /// The body's own state for the scene dump (the controller's runtime
   /// "body"); nothing by default. Must not change the body.

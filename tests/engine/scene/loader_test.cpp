@@ -102,6 +102,27 @@ TEST_F(ContentFolder, SceneFieldsLinksAndTemplatesLoad) {
   EXPECT_EQ(spawned->get_component<Linker>()->Target->name(), "Camera Target");
 }
 
+// A node may carry two components of a type; on an instance the n-th entry
+// of a type sets the n-th component of that type the template made, and one
+// past them adds another.
+TEST_F(ContentFolder, ComponentsOfOneTypePairWithTheTemplatesInOrder) {
+  write("templates/Two.json", R"({"root": {"name": "Two", "components": [
+      {"type": "Linker", "Count": 1}, {"type": "Linker", "Count": 2}]}})");
+  write("scenes/Map.json", R"({"objects": [
+      {"template": "Two", "name": "Plain"},
+      {"template": "Two", "name": "Set", "components": [{"type": "Linker", "Speed": 5}, {"type": "Linker", "Speed": 6},
+                                                        {"type": "Linker", "Count": 3}]}]})");
+  std::vector<ContentError> errs;
+  ASSERT_TRUE(world.scenes().load_scene_now("Map", &errs)) << ::testing::PrintToString(fault_texts(errs));
+  auto counts = [&](const char* name) {
+    std::vector<std::pair<int, float>> out;
+    for (Linker* l : world.find(name)->get_components<Linker>()) out.emplace_back(l->Count, l->Speed);
+    return out;
+  };
+  EXPECT_EQ(counts("Plain"), (std::vector<std::pair<int, float>>{{1, 1.0f}, {2, 1.0f}}));
+  EXPECT_EQ(counts("Set"), (std::vector<std::pair<int, float>>{{1, 5.0f}, {2, 6.0f}, {3, 1.0f}}));
+}
+
 TEST_F(ContentFolder, EveryFaultIsReportedWithFileObjectAndFieldAndNothingLoads) {
   write("templates/Loop.json", R"({"root": {"name": "Loop", "children": [{"template": "Loop"}]}})");
   write("scenes/Bad.json", R"({"objects": [

@@ -136,12 +136,21 @@ class ShellTest : public ::testing::Test {
   /// 0..1, in a range of 100 units).
   SpeciesController& add_animal(Species s, bool ai, engine::Vector3 at = {}, float own_bar = 1.0f,
                                 bool with_body = true) {
+    return add_animal_with(s, ai, at, own_bar, with_body ? std::make_unique<QuietBody>() : nullptr);
+  }
+  /// The same animal running the stand-in body, whatever body its species has.
+  SpeciesController& add_stand_in(Species s, bool ai, engine::Vector3 at = {}, float own_bar = 1.0f) {
+    return add_animal_with(s, ai, at, own_bar, kStandInBody.make(traits_of(s)));
+  }
+  /// `body` replaces the species' own (none: its own).
+  SpeciesController& add_animal_with(Species s, bool ai, engine::Vector3 at, float own_bar,
+                                     std::unique_ptr<SpeciesBody> body) {
     engine::GameObject& o = world().create_object(std::string(short_name(s)));
     o.transform().set_position(at);
     o.set_active(false);  // the body attaches before the controller is first enabled
     auto* c = dynamic_cast<SpeciesController*>(o.add_component(traits_of(s).class_name()));
     EXPECT_NE(c, nullptr) << traits_of(s).class_name() << " is not registered";
-    if (with_body) c->set_body(std::make_unique<QuietBody>());
+    if (body) c->set_body(std::move(body));
     c->IsAI = ai;
     o.set_active(true);
     if (ai) {

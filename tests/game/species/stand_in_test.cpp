@@ -8,7 +8,6 @@ namespace {
 
 using Type = SceneController::DinoType;
 using Diet = SceneController::DinoDiet;
-constexpr bool kNoBody = false;
 
 class StandInTest : public ShellTest {
  protected:
@@ -27,9 +26,9 @@ TEST_F(StandInTest, CreationLookupsAndTheStoredSpecies) {
   } cases[] = {{Species::Kent, true, 7}, {Species::Arge, true, 7}, {Species::Igua, false, 0},
                {Species::Troo, false, 0}, {Species::Dime, true, 7}};
   std::vector<SpeciesController*> animals;
-  for (const Case& c : cases) animals.push_back(&add_animal(c.s, false, {}, 1.0f, kNoBody));
-  // Arge looks up when first enabled, the others at their first frame.
-  EXPECT_EQ(animals[1]->PlayerDamageController.get(), &damage);
+  for (const Case& c : cases) animals.push_back(&add_stand_in(c.s, false));
+  // Every one looks up at its first frame (Arge too, as its body does).
+  EXPECT_EQ(animals[1]->PlayerDamageController.get(), nullptr);
   EXPECT_EQ(animals[0]->PlayerDamageController.get(), nullptr);
   world().run_frame(0.02f);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -43,7 +42,7 @@ TEST_F(StandInTest, CreationLookupsAndTheStoredSpecies) {
 TEST_F(StandInTest, AThinkingAnimalBitesEveryFrame) {
   add_player();
   add_scene_controller(Type::Kent, Diet::Herbavore);
-  SpeciesController& dime = add_animal(Species::Dime, true, {0, 0, 10}, 1.0f, kNoBody);
+  SpeciesController& dime = add_stand_in(Species::Dime, true, {0, 0, 10});
   run_seconds(1.0f);
   EXPECT_NEAR(health(), 1.0f - 0.08f, 0.002f);
   EXPECT_FALSE(dime.Attack) << "cleared by the stand-in after its attack query";
@@ -53,7 +52,7 @@ TEST_F(StandInTest, AnEmptiedAnimalDiesDropsMeatAndGoes) {
   add_player();
   add_scene_controller(Type::Kent, Diet::Herbavore);
   add_meat_container();
-  SpeciesController& kent = add_animal(Species::Kent, true, {0, 0, 200}, 1.0f, kNoBody);
+  SpeciesController& kent = add_stand_in(Species::Kent, true, {0, 0, 200});
   kent.MeatRibs = {"TestMeat"};
   engine::Ref<engine::GameObject> body(kent.game_object());
   run_seconds(0.5f);
@@ -75,7 +74,7 @@ TEST_F(StandInTest, AnEmptiedAnimalDiesDropsMeatAndGoes) {
 TEST_F(StandInTest, ThePlayersAnimalDiesByItsDeathKey) {
   add_player({}, 0.0f);
   for (Species s : {Species::Kent, Species::Carn, Species::Ptera, Species::Troo}) {
-    SpeciesController& a = add_animal(s, false, {}, 1.0f, kNoBody);
+    SpeciesController& a = add_stand_in(s, false);
     a.HealthBar = engine::Ref<engine::ProgressBar>(health_bar());
     a.PlayerMovement(0.0f, 0.5f);
     world().run_frame(0.02f);
@@ -88,7 +87,7 @@ TEST_F(StandInTest, PachyArgePteraAndQuetStandStill) {
   add_player();
   add_scene_controller(Type::Rex, Diet::Carnivore);
   for (Species s : {Species::Pachy, Species::Arge, Species::Ptera, Species::Quet})
-    add_animal(s, true, {0, 0, 5}, 0.5f, kNoBody);
+    add_stand_in(s, true, {0, 0, 5}, 0.5f);
   engine::ScriptedRandom& r = script_random({});
   run_seconds(0.5f);
   EXPECT_EQ(r.draws(), 0);

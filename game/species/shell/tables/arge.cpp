@@ -1,5 +1,6 @@
 // ArgeController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_second/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -17,7 +18,10 @@ constexpr SpeciesTraits kArge{
     .decisions = {.stop = StopRule::clears_run, .thinks = false},
     .attack = {},
     .death = {},
-    .body_rules = {.lookup = CreationLookup::first_enable, .stores_dino_index = true},
+    // Its body looks the links up at the creation before the first frame (the body's own
+    // order of creation), not when first enabled.
+    .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body = &kArgeBody,
 };
 
 }  // namespace

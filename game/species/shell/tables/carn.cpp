@@ -1,5 +1,6 @@
 // CarnController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_second/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -20,6 +21,7 @@ constexpr SpeciesTraits kCarn{
     .attack = {},
     .death = {},
     .body_rules = {.dead_keeps_forward = true},
+    .body = &kCarnBody,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // KentController, the plainest member of the family, and the two that share
 // its rows, IguaController and StyraController: what differs from the shared
 // shell (members left out keep their defaults, species_traits.h).
+#include "game/species/bodies_second/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -17,12 +18,14 @@ constexpr SpeciesTraits kKent{
     .attack = {},
     .death = {},
     .body_rules = {.lookup = CreationLookup::at_creation, .stores_dino_index = true},
+    .body = &kKentBody,
 };
 
 constexpr SpeciesTraits kIgua = [] {
   SpeciesTraits t = kKent;
   t.species = Species::Igua;
   t.body_rules = {};  // no lookup at creation, CurrentDinoIndex left 0
+  t.body = &kIguaBody;
   return t;
 }();
 
@@ -30,6 +33,7 @@ constexpr SpeciesTraits kStyra = [] {
   SpeciesTraits t = kKent;
   t.species = Species::Styra;
   t.joystick.guard = JoystickGuard::plain;
+  t.body = &kStyraBody;
   return t;
 }();
 

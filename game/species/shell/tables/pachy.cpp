@@ -1,5 +1,6 @@
 // PachyController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_second/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -16,6 +17,7 @@ constexpr SpeciesTraits kPachy{
     .attack = {},
     .death = {},
     .body_rules = {},
+    .body = &kPachyBody,
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // PteraController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_first/bodies.h"
+#include "game/species/bodies_first/flight_model.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -20,10 +22,22 @@ constexpr SpeciesTraits kPtera{
     .death = {.lands = true},
     .scene = {.flight_buttons = FlightButtons::eat_sleep_and_attack},
     .body_rules = {.dead_keeps_forward = true},
+    .body = &kPteraBody,
 };
 
 }  // namespace
 
-TALONFELL_SPECIES_CONTROLLER(PteraController, kPtera);
+static_assert(row(kPtera.species).controller == "PteraController");
+PteraController::PteraController() : SpeciesController(kPtera) {}
+const SpeciesTraits& PteraController::species_traits() { return kPtera; }
+// The shell's fields, then the flight ceiling, which the scene may set (the
+// body keeps it; creation overrides it in four maps).
+void PteraController::reflect(engine::TypeBuilder<PteraController>& t) {
+  reflect_shell(t);
+  t.field_at<float>("MaxHeight", [](PteraController& c) -> float* {
+    bodies_first::FlightModel* flight = ptera_flight(c.body());
+    return flight ? &flight->MaxHeight : nullptr;
+  });
+}
 
 }  // namespace talonfell

@@ -1,5 +1,6 @@
 // QuetController: what differs from the shared shell; members left out keep
 // their defaults (species_traits.h).
+#include "game/species/bodies_first/bodies.h"
 #include "game/species/shell/species_registration.h"
 
 namespace talonfell {
@@ -19,7 +20,8 @@ constexpr SpeciesTraits kQuet{
     .attack = {},
     .death = {},
     .scene = {.flight_buttons = FlightButtons::eat_sleep},
-    .body_rules = {},
+    .body_rules = {.dead_keeps_forward = true},  // and clears Fly (its body)
+    .body = &kQuetBody,
 };
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/physics/physics.h"
 #include "game/species/bodies_first/frame_driven_body.h"
+#include "game/species/bodies_second/ground_aligned_body.h"
 #include "tests/game/species/shell_fixture.h"
 
 namespace talonfell::testing {
@@ -23,6 +25,8 @@ struct BodyOptions {
   bool rig = true;
   bool audio = true;
   bool ai = false;
+  bool rigidbody = false;  // a dynamic Rigidbody on the animal (the flyers switch its gravity)
+  bool no_rigidbody = false;  // a ground-aligned body left without its rigid body
   /// Bind rotation (Euler degrees) of every bone of the test rig.
   engine::Vector3 bind{12.0f, -20.0f, 7.0f};
   /// Bones of the contract the rig leaves out.
@@ -45,6 +49,8 @@ class BodyTest : public ShellTest {
       animator_->set_controller(engine::AnimatorController::from_json(test_controller(), "body fixture"));
       if (o.rig) animator_->set_rig(engine::Rig::from_json(test_rig(o), "body fixture rig"));
     }
+    if (o.rigidbody || (bodies_second::ground_state(c->body()) && !o.no_rigidbody))
+      rigidbody_ = &obj.add_component<engine::Rigidbody>();
     if (o.audio) {
       source_ = &obj.add_component<engine::AudioSource>();
       source_->play_on_awake = false;
@@ -57,7 +63,8 @@ class BodyTest : public ShellTest {
     world().run_frame(0.0f);  // the creation steps (and a first frame in the controller's first state)
     shell_ = c;
     // Each test starts from the body's defaults, with nothing played.
-    *bodies_first::frame_driven_state(c->body()) = {};
+    if (auto* first = bodies_first::frame_driven_state(c->body())) *first = {};
+    if (auto* second = bodies_second::ground_state(c->body())) *second = {};
     if (source_) source_->clear_played();
     return *c;
   }
@@ -66,6 +73,8 @@ class BodyTest : public ShellTest {
   engine::Animator& animator() { return *animator_; }
   engine::AudioSource& source() { return *source_; }
   bodies_first::BodyState& state() { return *bodies_first::frame_driven_state(shell_->body()); }
+  bodies_second::GroundState& ground() { return *bodies_second::ground_state(shell_->body()); }
+  engine::Rigidbody* rigidbody() { return rigidbody_; }
   const BodyContract& contract() const { return contract_; }
 
   std::string word() const { return std::string(row(shell_->species()).word); }
@@ -167,6 +176,7 @@ class BodyTest : public ShellTest {
   SpeciesController* shell_ = nullptr;
   engine::Animator* animator_ = nullptr;
   engine::AudioSource* source_ = nullptr;
+  engine::Rigidbody* rigidbody_ = nullptr;
 };
 
 }  // namespace talonfell::testing

@@ -197,6 +197,31 @@ const ProtocolCase kCases[] = {
     {"death writes State 0 and Growl false, then Idle 5", Species::Brach, "Walk", {&C::Forward, &C::Growl},
      {{K::LeftShift, K::W, K::E, K::Alpha2, K::Space, K::Alpha3, K::Alpha4}, {{"State", 0}, {"Growl", 0}, {"Idle", 5}}},
      {}, Link::none, true, {&C::Die}},
+
+    // --- Ptera: "Attack", "Fly", "State" (LeftShift asked before W and alone), "Growl", "Idle";
+    // in the air the steering keys ---
+    {"nothing asked for, on the ground", Species::Ptera, "StandA", {},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3, K::Alpha5, K::Alpha6},
+      {{"Attack", 0}, {"Fly", 0}, {"State", 0}, {"Growl", 0}, {"Idle", 0}}},
+     {{"Onground", 1}}},
+    {"nothing asked for, in the air", Species::Ptera, "Flight", {},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3, K::Alpha5, K::Alpha6, K::A, K::D,
+       K::LeftShift, K::Space},
+      {{"State", 0}}},
+     {{"Onground", 0}}},
+    {"flying and diving forward: 3", Species::Ptera, "Flight", {&C::Fly, &C::Run, &C::Forward},
+     {{K::Mouse0, K::Space, K::LeftShift, K::W, K::E, K::Alpha3, K::Alpha5, K::Alpha6, K::A, K::D, K::LeftShift,
+       K::A, K::D, K::LeftShift, K::Space},
+      {{"Fly", 1}, {"State", 3}}},
+     {{"Onground", 0}}, Link::none, false, {&C::Fly, &C::Run, &C::Forward}},
+    {"a growl is left set; eat and sleep: 3, then 5", Species::Ptera, "StandA", {&C::Growl, &C::Eat, &C::Sleep},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3},
+      {{"Growl", 1}, {"Idle", 3}}},
+     {{"Onground", 1}}, Link::none, false, {&C::Growl, &C::Sleep}, {&C::Eat}, {{"Idle", 5}}},
+    {"an empty bar: 6", Species::Ptera, "StandA", {},
+     {{K::Mouse0, K::Space, K::LeftShift, K::LeftShift, K::W, K::S, K::A, K::D, K::E, K::Alpha3, K::Alpha5, K::Alpha6},
+      {{"Idle", 6}}},
+     {{"Onground", 1}}, Link::none, true, {&C::Die}},
 };
 
 class ProtocolTest : public BodyTest, public ::testing::WithParamInterface<ProtocolCase> {

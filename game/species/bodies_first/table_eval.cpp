@@ -1,0 +1,145 @@
+// The evaluation pieces both body templates share (table_eval.h).
+#include "game/species/bodies_first/table_eval.h"
+
+#include "game/play/eat_controller.h"
+#include "game/species/shell/species_controller.h"
+
+namespace talonfell::bodies_first {
+
+bool holds(const StateTest& t, const StateNow& s) { return (t.current & s.current) != 0 || (t.next & s.next) != 0; }
+
+bool holds(const Window& w, float nt) {
+  const double d = nt;
+  auto below = [&](double v) { return w.single ? nt < static_cast<float>(v) : d < v; };
+  auto above = [&](double v) { return w.single ? nt > static_cast<float>(v) : d > v; };
+  switch (w.op) {
+    case Window::Op::always: return true;
+    case Window::Op::above: return above(w.lo);
+    case Window::Op::below: return below(w.hi);
+    case Window::Op::at_most: return !above(w.hi);
+    case Window::Op::at_least: return !below(w.lo);
+    case Window::Op::inside: return above(w.lo) && below(w.hi);
+  }
+  return false;
+}
+
+bool holds(const Condition& c, const StateNow& s) {
+  if (!c.state.empty() && holds(c.state, s) == c.unless) return false;
+  return holds(c.nt, s.nt);
+}
+
+bool trivial(const Condition& c) { return c.state.empty() && c.nt.op == Window::Op::always; }
+
+bool has_frame(std::span<const std::uint8_t> frames, float animcount) {
+  for (std::uint8_t f : frames)
+    if (static_cast<float>(f) == animcount) return true;
+  return false;
+}
+
+float clip_frame(const StateNow& now) {
+  float f = engine::mathf::fmod(now.nt, 1.0f);
+  if (now.in_transition && now.transition_progress != 0.0f) f = 0.0f;
+  return engine::mathf::round_half_even(f * 30.0f);
+}
+
+std::uint64_t StateReader::bit_of(std::uint64_t hash, std::uint64_t& cached_hash, std::uint64_t& cached_bit) const {
+  if (hash == 0) return 0;
+  if (hash == cached_hash) return cached_bit;
+  std::uint64_t bit = 0;
+  for (std::size_t i = 0; i < hashes_.size(); ++i)
+    if (hashes_[i] == hash) {
+      bit = std::uint64_t{1} << i;
+      break;
+    }
+  cached_hash = hash;
+  cached_bit = bit;
+  return bit;
+}
+
+StateNow StateReader::read(engine::Animator* a) {
+  StateNow n;
+  if (!a) return n;
+  const engine::AnimatorStateInfo current = a->current_state_info(0);
+  n.current = bit_of(current.full_path_hash(), current_hash_, current_bit_);
+  n.nt = current.normalized_time();
+  if (a->is_in_transition(0)) {
+    n.in_transition = true;
+    n.next = bit_of(a->next_state_info(0).full_path_hash(), next_hash_, next_bit_);
+    n.transition_progress = a->transition_info(0).normalized_time;
+  }
+  return n;
+}
+
+void write_parameter(engine::Animator* a, std::span<const ParamDecl> params, const ParamWrite& w) {
+  if (!a || w.param >= params.size()) return;
+  const ParamDecl& p = params[w.param];
+  if (p.type == ParamType::Bool) a->set_bool(p.name, w.value != 0);
+  else a->set_integer(p.name, w.value);
+}
+
+bool& flag_of(SpeciesController& s, Flag f) {
+  switch (f) {
+    case Flag::Forward: return s.Forward;
+    case Flag::Backwards: return s.Backwards;
+    case Flag::Left: return s.Left;
+    case Flag::Right: return s.Right;
+    case Flag::Run: return s.Run;
+    case Flag::Growl: return s.Growl;
+    case Flag::Eat: return s.Eat;
+    case Flag::Sleep: return s.Sleep;
+    case Flag::Attack: return s.Attack;
+    case Flag::Jump: return s.Jump;
+    case Flag::Die: return s.Die;
+  }
+  return s.Die;
+}
+
+void clear_flags(SpeciesController& s, Flags flags) {
+  if (flags.empty()) return;
+  for (unsigned i = 0; i <= static_cast<unsigned>(Flag::Die); ++i)
+    if (flags.has(static_cast<Flag>(i))) flag_of(s, static_cast<Flag>(i)) = false;
+}
+
+bool ShellKeys::key(DinoKey k) { return s_.GetKey(k); }
+
+const bool* ShellKeys::drinking() {
+  const EatController* eat = s_.MyEatController.get();
+  return eat ? &eat->drinking : nullptr;
+}
+
+void ShellKeys::clear_eat() { s_.Eat = false; }
+
+bool asks(KeySource& keys, const KeyTest& k, const StateNow& now) {
+  if (k.first != DinoKey::None && !keys.key(k.first)) return false;
+  if (k.second != DinoKey::None && !keys.key(k.second)) return false;
+  return k.unless.empty() || !holds(k.unless, now);
+}
+
+void BoneBender::begin(std::uint64_t bent) {
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    frame_[i] = nullptr;
+    if (!((bent >> i) & 1u) || !(frame_[i] = bones_[i].get())) continue;
+    BonePose& p = poses_[i];
+    const engine::Quaternion now = frame_[i]->local_rotation();
+    p.base = p.bent_once && now == p.bent ? p.base : now;
+    p.working = p.base;
+  }
+}
+
+void BoneBender::apply(std::uint64_t bones, const engine::Quaternion& r) {
+  for (std::size_t i = 0; i < bones_.size(); ++i)
+    if ((bones >> i) & 1u) poses_[i].working = poses_[i].working * r;
+}
+
+void BoneBender::commit() {
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    engine::Transform* bone = frame_[i];
+    if (!bone) continue;
+    BonePose& p = poses_[i];
+    if (!(bone->local_rotation() == p.working)) bone->set_local_rotation(p.working);
+    p.bent = bone->local_rotation();
+    p.bent_once = true;
+  }
+}
+
+}  // namespace talonfell::bodies_first

@@ -1,0 +1,196 @@
+#pragma once
+// The evaluation pieces both body templates share (the frame-driven bodies
+// here, the ground-aligned bodies in bodies_second): the state as a step
+// sees it, compiled state tests and windows, the clip frame, the key chains
+// of the protocol, the cue table with its latch, the bone bends that never
+// compound, and the once-per-world content warnings. The tables' vocabulary
+// is frame_driven_body.h.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "game/species/bodies_first/frame_driven_body.h"
+#include "game/species/shell/body_warnings.h"
+
+namespace talonfell::bodies_first {
+
+/// The state as a step sees it: the current and next state as bits of the
+/// species' clip numbers (0 for a state its tables do not test), read once.
+struct StateNow {
+  std::uint64_t current = 0, next = 0;
+  float nt = 0.0f;  // the current state's raw normalized time
+  bool in_transition = false;
+  float transition_progress = 0.0f;
+};
+
+bool holds(const StateTest& t, const StateNow& s);
+bool holds(const Window& w, float nt);
+bool holds(const Condition& c, const StateNow& s);
+/// A condition with no state test and no window.
+bool trivial(const Condition& c);
+bool has_frame(std::span<const std::uint8_t> frames, float animcount);
+
+/// The fractional part of the current state's normalized time times 30,
+/// halves to even, in single precision; 0 while a transition has progressed.
+float clip_frame(const StateNow& now);
+
+/// Reads layer 0 of an animator into a StateNow by a species' state hashes;
+/// the hash-to-bit lookups are cached while the state stays.
+class StateReader {
+ public:
+  explicit StateReader(std::span<const std::uint64_t> hashes) : hashes_(hashes) {}
+  StateNow read(engine::Animator* a);
+
+ private:
+  std::uint64_t bit_of(std::uint64_t hash, std::uint64_t& cached_hash, std::uint64_t& cached_bit) const;
+  std::span<const std::uint64_t> hashes_;
+  std::uint64_t current_hash_ = 0, current_bit_ = 0, next_hash_ = 0, next_bit_ = 0;
+};
+
+/// The once-per-world content warnings of every body (game/species/shell/body_warnings.h).
+using talonfell::BodyWarnings;
+
+/// Writes one parameter of a table to the animator (none: nothing).
+void write_parameter(engine::Animator* a, std::span<const ParamDecl> params, const ParamWrite& w);
+
+/// The record's flag by name.
+bool& flag_of(SpeciesController& s, Flag f);
+/// Clears every flag of the set.
+void clear_flags(SpeciesController& s, Flags flags);
+
+/// Where a key chain asks its keys and finds the eat controller's state:
+/// the shell's GetKey for the controllers, real keys for other drivers.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  /// Whether the key is down, with the query's effects (GetKey).
+  virtual bool key(DinoKey k) = 0;
+  /// The `drinking` flag of the linked eat controller; nothing without a link.
+  virtual const bool* drinking() { return nullptr; }
+  /// Clears Eat (a chain value that consumes it).
+  virtual void clear_eat() {}
+};
+
+/// GetKey of the shell, with its eat controller's drinking flag.
+class ShellKeys final : public KeySource {
+ public:
+  explicit ShellKeys(SpeciesController& s) : s_(s) {}
+  bool key(DinoKey k) override;
+  const bool* drinking() override;
+  void clear_eat() override;
+
+ private:
+  SpeciesController& s_;
+};
+
+/// Evaluates a key test: `first`, then `second` only when it answered, then
+/// none of `unless` may hold.
+bool asks(KeySource& keys, const KeyTest& k, const StateNow& now);
+
+/// Runs one parameter chain: the first row whose test holds writes its value
+/// (after its own writes, before clearing its flags). Whether a row held.
+/// `clear` clears a row's flags (the record's, for the controllers). With
+/// `write_otherwise` false the chain's default is not written (a held value).
+template <class Clear>
+bool run_chain(KeySource& keys, const Parameter& p, const StateNow& now, engine::Animator* a,
+               std::span<const ParamDecl> params, Clear&& clear, bool write_otherwise = true) {
+  auto write_value = [&](const Value& v) {
+    switch (v.kind) {
+      case Value::Kind::constant: write_parameter(a, params, {p.param, v.value}); break;
+      case Value::Kind::none: break;
+      case Value::Kind::eat:
+        if (const bool* drinking = keys.drinking()) {
+          write_parameter(a, params, {p.param, *drinking ? v.drinking : v.eating});
+          if (v.clears_eat) keys.clear_eat();
+        } else if (v.without_link_writes) {
+          write_parameter(a, params, {p.param, v.value});
+        }
+        break;
+    }
+  };
+  if (!p.skipped_in.empty() && holds(p.skipped_in, now)) return false;
+  for (const ChainRow& row : p.rows) {
+    if (!asks(keys, row.test, now)) continue;
+    for (const ParamWrite& w : row.before) write_parameter(a, params, w);
+    write_value(row.value);
+    clear(row.clears);
+    return true;
+  }
+  if (!p.otherwise_kept_in.empty() && holds(p.otherwise_kept_in, now)) return false;
+  if (write_otherwise) write_value(p.otherwise);
+  return false;
+}
+
+/// The cue table's state: the latch and the death flag.
+struct CueState {
+  float animcount = 0.0f;
+  bool soundplayed = false;
+  bool isdead = false;
+};
+
+/// Evaluates the cue table for one step: the first row that holds (and,
+/// `while_alive`, not while isdead) is the only one; its cues on this frame
+/// play while the latch is clear (`play(cue)`); a frame outside its latch
+/// frames clears the latch; a death row sets isdead past the threshold, a
+/// rise row clears it first; a row's flags are cleared (`clear`) each time
+/// it is processed, and a cue that sets isdead sets it when it plays.
+template <class Play, class Clear>
+void run_cues(std::span<const CueRow> rows, const StateNow& now, CueState& st, float death_threshold, Play&& play,
+              Clear&& clear) {
+  for (const CueRow& row : rows) {
+    if (!holds(row.states, now)) continue;
+    if (row.while_alive && st.isdead) continue;
+    if (row.role == CueRow::Role::rise) st.isdead = false;
+    clear(row.clears);
+    if (!st.soundplayed) {
+      bool played = false;
+      for (const Cue& cue : row.cues) {
+        if (!has_frame({cue.frames.begin(), cue.frames.size()}, st.animcount) || !holds(cue.when, now)) continue;
+        play(cue);
+        played = true;
+        if (cue.sets_isdead) st.isdead = true;
+      }
+      if (played) st.soundplayed = true;
+    }
+    if (!has_frame({row.latch.begin(), row.latch.size()}, st.animcount)) st.soundplayed = false;
+    if (row.role == CueRow::Role::death && st.animcount > death_threshold) st.isdead = true;
+    return;
+  }
+}
+
+/// Bends bones on the pose this frame's animation gave. A bone that nothing
+/// has posed since the last bend (no animator, the animator switched off, a
+/// bone its rig does not pose) still holds that bend: it is taken back to
+/// the pose it had before it, so bends never compound.
+class BoneBender {
+ public:
+  explicit BoneBender(std::size_t bones) : bones_(bones), poses_(bones) {}
+  std::size_t size() const { return bones_.size(); }
+  engine::Ref<engine::Transform>& bone(std::size_t i) { return bones_[i]; }
+  const engine::Ref<engine::Transform>& bone(std::size_t i) const { return bones_[i]; }
+
+  /// Starts a frame's bends of the bones in `bent` (bits by bone number).
+  void begin(std::uint64_t bent);
+  /// Composes `r` on the right of the working rotation of each bone of `bones`.
+  void apply(std::uint64_t bones, const engine::Quaternion& r);
+  /// Sets the bones to their working rotations.
+  void commit();
+
+ private:
+  struct BonePose {
+    engine::Quaternion base, working, bent;
+    bool bent_once = false;
+  };
+  std::vector<engine::Ref<engine::Transform>> bones_;
+  std::vector<BonePose> poses_;
+  std::array<engine::Transform*, kMaxBones> frame_{};  // resolved once for the frame
+};
+
+}  // namespace talonfell::bodies_first
