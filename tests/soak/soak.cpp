@@ -171,6 +171,39 @@ std::string where(engine::Vector3 p) {
 
 bool finite(engine::Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+/// The spheres at the two ends of the capsule that carries an animal on the
+/// ground (its character motor's, else the capsule collider of its rigid
+/// body), in world space: centre and radius. Empty for an animal with neither.
+struct Sphere {
+  engine::Vector3 centre;
+  float radius;
+};
+std::vector<Sphere> carrying_capsule(const engine::GameObject& g) {
+  engine::Vector3 centre;
+  float radius = 0, height = 0;
+  int axis = 1;
+  if (const auto* m = g.get_component<engine::CharacterMotor>()) {
+    centre = m->center;
+    radius = m->radius;
+    height = m->height;
+  } else if (const auto* c = g.get_component<engine::CapsuleCollider>()) {
+    centre = c->center;
+    radius = c->radius;
+    height = c->height;
+    axis = std::clamp(c->direction, 0, 2);
+  } else {
+    return {};
+  }
+  const engine::Transform& t = g.transform();
+  const engine::Vector3 scale = t.lossy_scale();
+  const float s[3] = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+  const float radius_scale = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+  engine::Vector3 half;
+  (axis == 0 ? half.x : axis == 1 ? half.y : half.z) = std::max(0.0f, height / 2 - radius);
+  return {{t.transform_point(centre + half), radius * radius_scale},
+          {t.transform_point(centre - half), radius * radius_scale}};
+}
+
 void check_positions(engine::World& world, const Options& o, long step, Report& r) {
   const std::vector<engine::GameObject*> objects = world.all_objects();
   r.objects_now = objects.size();
@@ -181,28 +214,44 @@ void check_positions(engine::World& world, const Options& o, long step, Report& 
     keep(r.position_findings, step, "\"" + g->transform().path() + "\" is at " + where(p));
   }
   const auto& physics = world.service<engine::PhysicsWorld>();
+  // The terrain's own surface under a point, from far above it (other
+  // colliders are passed through); -infinity where there is none.
+  auto terrain_under = [&](engine::Vector3 p) {
+    for (const engine::RaycastHit& hit : physics.raycast_all({p.x, p.y + 1000.0f, p.z}, engine::Vector3::down()))
+      if (dynamic_cast<const engine::TerrainCollider*>(hit.collider)) return hit.point.y;
+    return -std::numeric_limits<float>::infinity();
+  };
   for (SpeciesController* animal : world.find_objects_of_type<SpeciesController>()) {
     const engine::Transform& t = animal->transform();
     const engine::Vector3 p = t.position();
     if (!finite(p)) continue;  // counted above
     ++r.position_checks;
-    // The terrain's own surface under the feet, from far above them.
-    const float ground = [&] {
-      for (const engine::RaycastHit& hit : physics.raycast_all({p.x, p.y + 1000.0f, p.z}, engine::Vector3::down()))
-        if (dynamic_cast<const engine::TerrainCollider*>(hit.collider)) return hit.point.y;
-      return -std::numeric_limits<float>::infinity();
-    }();
+    const float ground = terrain_under(p);
     if (!std::isfinite(ground)) {
       ++r.off_terrain;
       keep(r.position_findings, step, "\"" + t.path() + "\" at " + where(p) + " has no terrain under it");
       continue;
     }
-    const float depth = ground - p.y;
+    if (ground - p.y > r.deepest_origin) {
+      r.deepest_origin = ground - p.y;
+      r.deepest_origin_animal = t.path();
+    }
+    // The body: each end of its capsule stands on or above the terrain under
+    // that end (a sphere resting on a slope has its lowest point above the
+    // ground under its centre). Without a capsule, the origin is the feet.
+    std::vector<Sphere> ends = carrying_capsule(animal->game_object());
+    if (ends.empty()) ends.push_back({p, 0.0f});
+    float depth = -std::numeric_limits<float>::infinity();
+    for (const Sphere& e : ends) {
+      const float under = terrain_under(e.centre);
+      if (std::isfinite(under)) depth = std::max(depth, under - (e.centre.y - e.radius));
+    }
     r.deepest = std::max(r.deepest, depth);
     if (depth > o.ground_tolerance) {
       ++r.under_ground;
       keep(r.position_findings, step,
-           "\"" + t.path() + "\" at " + where(p) + " is " + engine::text::num(depth) + " under the terrain");
+           "\"" + t.path() + "\" at " + where(p) + ": its body is " + engine::text::num(depth) +
+               " under the terrain");
     }
   }
 }
