@@ -20,7 +20,11 @@ constexpr const char* kCatalogue = "resources/audio_clips.json";
 
 struct Catalogue {
   // Node-based, so voices may keep pointers to clips while others are added.
-  std::unordered_map<std::string, AudioClipInfo> clips;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, AudioClipInfo, NameHash, std::equal_to<>> clips;
   std::set<std::string> loaded_dirs;
 };
 
@@ -69,8 +73,9 @@ std::vector<AudioClipInfo> parse_catalogue(const nlohmann::json& j, std::string_
 
 // The content folder's catalogue is read the first time a clip is looked up there.
 void load_content_catalogue() {
-  std::string dir = content::dir().string();
-  if (!catalogue().loaded_dirs.insert(dir).second) return;
+  // Asked on every lookup: a folder already read costs a search, no copy.
+  const std::string& dir = content::dir().native();
+  if (catalogue().loaded_dirs.contains(dir) || !catalogue().loaded_dirs.insert(dir).second) return;
   std::string error;
   if (auto j = content::read_json(kCatalogue, &error)) AudioClips::add_catalogue(*j, kCatalogue);
   else log::warning("audio clips: ", error);
@@ -93,7 +98,7 @@ void register_clip_catalogue() {
 
 const AudioClipInfo* AudioClips::find(std::string_view name) {
   load_content_catalogue();
-  auto it = catalogue().clips.find(std::string(name));
+  auto it = catalogue().clips.find(name);
   return it == catalogue().clips.end() ? nullptr : &it->second;
 }
 
@@ -172,13 +177,23 @@ bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, 
   }
   AudioSystem& system = world().service<AudioSystem>();
   v = {system.next_voice(), info, 0.0, volume_scale, true};
-  PlayedSound record{info->name, pitch, volume_scale, mathf::clamp01(volume) * volume_scale, world().time().time,
-                     one_shot};
+  // A source that plays for an hour keeps its counts and its last few sounds,
+  // not every sound; the oldest record's storage takes the newest.
+  if (played_.size() == kRecentPlays) {
+    std::rotate(played_.begin(), played_.begin() + 1, played_.end());
+  } else {
+    if (played_.empty()) played_.reserve(kRecentPlays);  // grown once, not five times
+    played_.emplace_back();
+  }
+  PlayedSound& record = played_.back();
+  record.clip = info->name;
+  record.pitch = pitch;
+  record.volume_scale = volume_scale;
+  record.volume = mathf::clamp01(volume) * volume_scale;
+  record.time = world().time().time;
+  record.one_shot = one_shot;
   if (AudioOutput* out = system.output()) out->start(v.id, *info, record, !one_shot && loop);
-  // A source that plays for an hour keeps its counts and its last few sounds, not every sound.
   ++play_counts_[record.clip];
-  if (played_.size() == kRecentPlays) played_.erase(played_.begin());
-  played_.push_back(std::move(record));
   return true;
 }
 

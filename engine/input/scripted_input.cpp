@@ -33,6 +33,7 @@ struct ScriptedInput::Event {
 // What the timeline holds between frames.
 struct ScriptedInput::State {
   std::vector<bool> done;           // per event: already applied
+  std::size_t first_pending = 0;    // every event before it is applied
   std::vector<Key> held;            // in press order
   std::vector<Key> tapped;          // released at the next poll
   Vector2 mouse;
@@ -206,7 +207,10 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
 
   // Events due by now, in timeline order. A time within 1 us counts as reached,
   // so 60 frames of 1/60 s reach "time": 1.
-  for (std::size_t i = 0; i < events_.size(); ++i) {
+  // Events are only ever appended, so the applied ones before the first
+  // pending one are not looked at again.
+  while (s.first_pending < events_.size() && s.done[s.first_pending]) ++s.first_pending;
+  for (std::size_t i = s.first_pending; i < events_.size(); ++i) {
     const Event& e = events_[i];
     if (s.done[i] || (e.at_time ? e.time > time + 1e-6 : e.frame > frame)) continue;
     s.done[i] = true;

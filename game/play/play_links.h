@@ -33,13 +33,14 @@ bool fill_from_tag(engine::World& world, engine::Ref<T>& link, std::string_view 
   return true;
 }
 
-/// Every active object tagged `tag`; the list `kept` is replaced by them, as
-/// the record of the last search.
-inline std::vector<engine::GameObject*> find_all_kept(engine::World& world, std::string_view tag,
-                                                      std::vector<engine::Ref<engine::GameObject>>& kept) {
-  std::vector<engine::GameObject*> found = world.find_all_with_tag(tag);
-  kept.assign(found.begin(), found.end());
-  return found;
+/// Every active object tagged `tag`, in creation order: the list `kept` is
+/// replaced by them, as the record of the last search, and returned (its
+/// storage is reused, so a search allocates only when the list grows).
+inline const std::vector<engine::Ref<engine::GameObject>>& find_all_kept(
+    engine::World& world, std::string_view tag, std::vector<engine::Ref<engine::GameObject>>& kept) {
+  kept.clear();
+  world.for_each_with_tag(tag, [&](engine::GameObject& o) { kept.emplace_back(o); });
+  return kept;
 }
 
 /// The bar the bar kit spawned for an animal; nullptr when it has none.
