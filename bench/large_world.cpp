@@ -99,6 +99,7 @@ double median(std::vector<double> v) {
 /// repetition's, and the median of them when aggregates are reported.
 class FrameTimes : public benchmark::ConsoleReporter {
  public:
+  FrameTimes() : ConsoleReporter(OO_None) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       auto it = r.counters.find("frame_ms");

@@ -34,7 +34,12 @@ void ProgressBar::update() {
 }
 
 void ProgressBar::late_update() {
-  if (Image* image = game_object().get_component<Image>()) image->set_fill_amount(value());
+  Image* image = image_.get();
+  if (!image) {
+    image = game_object().get_component<Image>();
+    image_ = image;
+  }
+  if (image) image->set_fill_amount(value());
 }
 
 float ProgressBar::target_value() const {

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Image;
+
 class ProgressBar : public Component {
  public:
   /// Normalized value, 0..1 (see the rules above).
@@ -66,6 +68,11 @@ class ProgressBar : public Component {
   bool animate_display_ = false;
   float display_speed_ = 1.0f;   // normalized units per second
   float display_ = 1.0f;         // normalized, 0..1
+  // The Image late_update fills, as get_component<Image>() finds it. A
+  // component is only ever appended to its object or removed, so the one
+  // found stays the first while it lives; looked up again when it is gone
+  // or when there was none.
+  Ref<Image> image_;
 };
 
 }  // namespace engine
