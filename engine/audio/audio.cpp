@@ -132,12 +132,16 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
   t.field("pitch", &AudioSource::pitch);
   t.field("loop", &AudioSource::loop);
   t.field("play_on_awake", &AudioSource::play_on_awake);
-  t.dump([](const AudioSource& a, json& out) { out["plays"] = a.play_counts(); });
+  t.dump([](const AudioSource& a, json& out) {
+    json plays = json::object();
+    for (const PlayCount& c : a.play_counts()) plays[std::string(c.clip)] = c.count;
+    out["plays"] = std::move(plays);
+  });
 }
 
 std::uint64_t AudioSource::play_count(std::string_view clip) const {
-  auto it = play_counts_.find(clip);
-  return it == play_counts_.end() ? 0 : it->second;
+  auto it = std::ranges::lower_bound(play_counts_, clip, {}, &PlayCount::clip);
+  return it == play_counts_.end() || it->clip != clip ? 0 : it->count;
 }
 
 void AudioSource::on_enable() {
@@ -165,6 +169,7 @@ void AudioSource::stop() {
 }
 
 void AudioSource::play_one_shot(const AudioClip& c, float volume_scale) {
+  if (one_shots_.empty()) one_shots_.reserve(kOverlapsKept);
   Voice v;
   if (start_voice(v, c, volume_scale, true)) one_shots_.push_back(v);
 }
@@ -182,7 +187,9 @@ bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, 
   if (played_.size() == kRecentPlays) {
     std::rotate(played_.begin(), played_.begin() + 1, played_.end());
   } else {
-    if (played_.empty()) played_.reserve(kRecentPlays);  // grown once, not five times
+    // Grown once, not five times; so are the counts, for a few clips.
+    if (played_.empty()) played_.reserve(kRecentPlays);
+    if (play_counts_.empty()) play_counts_.reserve(kClipsCounted);
     played_.emplace_back();
   }
   PlayedSound& record = played_.back();
@@ -193,7 +200,9 @@ bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, 
   record.time = world().time().time;
   record.one_shot = one_shot;
   if (AudioOutput* out = system.output()) out->start(v.id, *info, record, !one_shot && loop);
-  ++play_counts_[record.clip];
+  auto count = std::ranges::lower_bound(play_counts_, record.clip, {}, &PlayCount::clip);
+  if (count == play_counts_.end() || count->clip != record.clip) count = play_counts_.insert(count, {record.clip, 0});
+  ++count->count;
   return true;
 }
 
