@@ -51,6 +51,7 @@ struct Options {
   std::vector<std::string> trace_objects;
   bool prefs_dump = false;
   bool export_roster = false;
+  bool state_hash = false;
   std::string log_file;
   std::optional<engine::LocalDateTime> date;
   std::optional<int> memory_mb;
@@ -85,6 +86,8 @@ void usage() {
       "                        repeatable; each line gives position, heading and animator state\n"
       "  --prefs-dump          print the stored preferences and exit (reads only)\n"
       "  --export-roster       print the game's facts for the content generators (JSON) and exit\n"
+      "  --state-hash          print \"state hash: <16 hex digits>\" at the end of the run: a hash of\n"
+      "                        every object's pose, fields and runtime state (docs/reliability.md)\n"
       "  --log-file FILE       also append the log to FILE\n"
       "  --date YYYY-MM-DD     the calendar date the game sees (default: today)\n"
       "  --memory-mb N         the memory the game sees, MiB (default: the machine's)\n"
@@ -116,6 +119,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--list-scenes") o.list_scenes = true;
     else if (a == "--prefs-dump") o.prefs_dump = true;
     else if (a == "--export-roster") o.export_roster = true;
+    else if (a == "--state-hash") o.state_hash = true;
     else if (a == "--help" || a == "-h") {
       usage();
       std::exit(0);
@@ -389,6 +393,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "talonfell: cannot write %s\n", opt.dump_scene.c_str());
       return 1;
     }
+  }
+  if (opt.state_hash) {
+    std::printf("state hash: %016llx\n", static_cast<unsigned long long>(engine::state_hash(world)));
+    std::fflush(stdout);
   }
   if (!prefs_saved) {
     std::fprintf(stderr, "talonfell: the preferences could not be saved (see the log)\n");

@@ -27,8 +27,10 @@ void register_types(engine::Registry& registry) {
 void configure_world(engine::World& world, bool headless) {
   auto seconds = [](const char* path, float& out) {
     auto v = engine::settings::get(path);
-    if (v && v->is_number() && v->get<float>() > 0) out = v->get<float>();
-    else if (v) engine::log::warning("setting ", path, " must be a positive number of seconds; kept ", out);
+    if (!v) return;
+    if (auto s = engine::settings::time_step_seconds(*v)) out = *s;
+    else engine::log::warning("setting ", path, " must be a positive number of seconds from ",
+                              engine::settings::kMinTimeStep, " to ", engine::settings::kMaxTimeStep, "; kept ", out);
   };
   seconds("time.fixed_delta_time", world.time().fixed_delta_time);
   seconds("time.maximum_delta_time", world.time().maximum_delta_time);

@@ -196,8 +196,9 @@ AudioOutput* AudioSource::output() const {
 void AudioSource::warn_once(const std::string& clip_name) {
   if (std::find(warned_.begin(), warned_.end(), clip_name) != warned_.end()) return;
   warned_.push_back(clip_name);
-  if (clip_name.empty()) log::warning("AudioSource on \"", transform().path(), "\": no clip to play");
-  else log::warning("AudioSource on \"", transform().path(), "\": no audio clip named \"", clip_name, "\"");
+  const std::string where = content::quoted(transform().path(), 200);
+  if (clip_name.empty()) log::warning("AudioSource on ", where, ": no clip to play");
+  else log::warning("AudioSource on ", where, ": no audio clip named ", content::quoted(clip_name));
 }
 
 // Pitch is read here, each frame, so changing it mid-play changes how long

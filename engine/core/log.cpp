@@ -70,8 +70,48 @@ void remove_sink(LogSink* sink) {
 
 void clear_sinks() { sinks().clear(); }
 
-void write(LogLevel level, std::string_view line) {
-  for (auto& s : sinks()) s->write(level, line);
+namespace {
+
+/// `message` with each of its lines that is not line_safe escaped
+/// (text::printable); its line feeds kept. At most `max_bytes` bytes of it
+/// are kept, the rest counted as printable counts it.
+std::string escape_lines(std::string_view message, std::size_t max_bytes) {
+  std::string out;
+  std::size_t budget = max_bytes;
+  while (true) {
+    const std::size_t end = std::min(message.find('\n'), message.size());
+    const std::string_view line = message.substr(0, end);
+    if (line.size() > budget) return out + text::printable(message, budget);
+    out += text::line_safe(line) ? std::string(line) : text::printable(line, line.size());
+    budget -= line.size();
+    if (end == message.size()) return out;
+    message.remove_prefix(end + 1);
+    if (budget == 0) return out + text::printable(message, 0);
+    out += '\n';
+    --budget;
+  }
+}
+
+}  // namespace
+
+void write(LogLevel level, std::string_view message) {
+  // Messages carry names and values from content and from outside the game;
+  // a line of one that holds a control character, an escape sequence or
+  // broken UTF-8 is written escaped, so none can drive a terminal. Line feeds
+  // stay: the game's own messages may have two lines, and names from outside
+  // come quoted (content::quoted), which escapes their line breaks.
+  std::string escaped;
+  bool safe = true;
+  for (std::size_t at = 0; safe && at <= message.size();) {
+    const std::size_t end = std::min(message.find('\n', at), message.size());
+    safe = text::line_safe(message.substr(at, end - at));
+    at = end + 1;
+  }
+  if (!safe) {
+    escaped = escape_lines(message, kMaxUnsafeLineBytes);
+    message = escaped;
+  }
+  for (auto& s : sinks()) s->write(level, message);
 }
 }  // namespace log
 

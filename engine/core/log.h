@@ -60,10 +60,17 @@ class FileSink : public LogSink {
 namespace log {
 
 /// Sinks are owned by the log; the returned pointer stays valid until removed.
+/// write() hands every sink a message that is well-formed UTF-8 whose only
+/// control characters are the line feeds between its lines (the game's own
+/// messages may have two): a line that is not is escaped (text::printable),
+/// and such a message keeps at most its first kMaxUnsafeLineBytes bytes. Code
+/// still quotes what it puts in a message (content::quoted), which escapes a
+/// name's line breaks too, so no name can start a line of its own.
+inline constexpr std::size_t kMaxUnsafeLineBytes = 4096;
 LogSink* add_sink(std::unique_ptr<LogSink> sink);
 void remove_sink(LogSink* sink);
 void clear_sinks();
-void write(LogLevel level, std::string_view line);
+void write(LogLevel level, std::string_view message);
 
 namespace detail {
 inline void append(std::string& out, std::string_view s) { out += s; }

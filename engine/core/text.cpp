@@ -84,6 +84,15 @@ bool unsafe_in_a_line(char32_t c) {
 }
 }  // namespace
 
+bool line_safe(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = utf8_sequence_length(s, i);
+    if (len == 0 || unsafe_in_a_line(decode(s, i, len))) return false;
+    i += len;
+  }
+  return true;
+}
+
 std::string printable(std::string_view s, std::size_t max_bytes) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;

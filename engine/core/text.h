@@ -32,6 +32,9 @@ std::string utf8_sanitize(std::string_view s);
 /// "\u{XXXX}"; ill-formed UTF-8 bytes "\xNN". At most `max_bytes` bytes of s
 /// are kept, cut between characters; a longer s ends in "…(N more bytes)".
 std::string printable(std::string_view s, std::size_t max_bytes = 200);
+/// Whether s may stand in a log line as it is: well-formed UTF-8 without any
+/// character printable() would escape (a backslash aside).
+bool line_safe(std::string_view s);
 /// printable(s, max_bytes), for names quoted in error messages.
 inline std::string clip(std::string_view s, std::size_t max_bytes = 48) { return printable(s, max_bytes); }
 /// clip(s) in double quotes: "Shiftt".

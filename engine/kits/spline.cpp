@@ -23,7 +23,7 @@ void FieldCodec<SplineConnection>::read(SplineConnection& v, const json& j, Load
   if (!j.is_object() || !j.contains("spline"))
     throw FieldError("expected {\"point\": i, \"spline\": link, \"other_point\": j}");
   for (auto& [key, value] : j.items())
-    if (key != "point" && key != "spline" && key != "other_point") throw FieldError("unknown key \"" + key + "\"");
+    if (key != "point" && key != "spline" && key != "other_point") throw FieldError("unknown key " + content::quoted(key));
   if (j.contains("point")) FieldCodec<int>::read(v.point, j["point"], ctx);
   if (j.contains("other_point")) FieldCodec<int>::read(v.other_point, j["other_point"], ctx);
   if (v.point < 0 || v.other_point < 0) throw FieldError("control point indices are 0 or more");

@@ -229,7 +229,9 @@ void Impl::deliver_triggers(const std::vector<Pair>& previous, const std::vector
   static constexpr const char* names[] = {"on_trigger_enter", "on_trigger_stay", "on_trigger_exit"};
   for_each_event(previous, current, [&](Event e, const Pair& pair) {
     const Proxy* sides[2][2] = {{pair.a, pair.b}, {pair.b, pair.a}};
-    for (auto& [self, other] : sides) {
+    for (auto& side : sides) {
+      const Proxy* self = side[0];  // not a structured binding: clang 14 cannot capture one
+      const Proxy* other = side[1];
       Collider* argument = alive(*other);
       if (!argument) continue;
       send(*this, *self, names[static_cast<int>(e)], [&](Component& c) {

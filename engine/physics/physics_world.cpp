@@ -604,8 +604,11 @@ void PhysicsWorld::configure(const nlohmann::json& settings) {
   }
   for (auto& [key, value] : settings.items()) {
     if (key == "gravity") {
-      if (value.is_array() && value.size() == 3 && value[0].is_number() && value[1].is_number() && value[2].is_number())
-        set_gravity({value[0].get<float>(), value[1].get<float>(), value[2].get<float>()});
+      // Checked as --check-content checks it: 1e39 would be an infinite gravity.
+      float g[3] = {};
+      if (value.is_array() && value.size() == 3 && content::finite_number(value[0], g[0]) &&
+          content::finite_number(value[1], g[1]) && content::finite_number(value[2], g[2]))
+        set_gravity({g[0], g[1], g[2]});
       else
         log::warning("physics settings: gravity is not [x, y, z]; keeping ", gravity());
     } else if (key == "ignore") {
@@ -613,15 +616,16 @@ void PhysicsWorld::configure(const nlohmann::json& settings) {
         log::warning("physics settings: ignore is not a list of layer pairs");
         continue;
       }
-      for (auto& pair : value) {
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const nlohmann::json& pair = value[i];
         auto layer = [](const nlohmann::json& j) { return j.is_number_integer() && j >= 0 && j < kLayerCount; };
         if (pair.is_array() && pair.size() == 2 && layer(pair[0]) && layer(pair[1]))
           ignore_layer_collision(pair[0].get<int>(), pair[1].get<int>());
         else
-          log::warning("physics settings: ignore entry ", pair.dump(), " is not a pair of layers 0..31; skipped");
+          log::warning("physics settings: ignore entry ", i, " is not a pair of layers 0..31; skipped");
       }
     } else {
-      log::warning("physics settings: unknown key \"", key, "\"");
+      log::warning("physics settings: unknown key ", content::quoted(key));
     }
   }
 }

@@ -78,7 +78,9 @@ std::vector<std::string> Resources::names() {
 
 Resources::Loaded Resources::load_as(std::string_view name, const ResourceType* want) const {
   const std::filesystem::path file = file_of(name);
-  const std::string where = "resource " + in_quotes(name) + " (" + file.string() + ")";
+  // The path holds the name as it came: shown escaped and cut, like the name.
+  const std::string shown_file = content::clip(file.string(), 400);
+  const std::string where = "resource " + in_quotes(name) + " (" + shown_file + ")";
   auto fault = [&](ResourceError::Kind kind, const std::string& field, const std::string& detail) {
     return ResourceError(kind, where + ": " + detail, detail, field);
   };
@@ -90,7 +92,7 @@ Resources::Loaded Resources::load_as(std::string_view name, const ResourceType* 
   if (!read) {
     const std::string detail = read_faults.empty() ? "cannot be read" : read_faults.front().message;
     throw ResourceError(ResourceError::Kind::malformed,
-                        "resource " + in_quotes(name) + ": " + file.string() + ": " + detail, detail, "");
+                        "resource " + in_quotes(name) + ": " + shown_file + ": " + detail, detail, "");
   }
   const nlohmann::json& j = *read;
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string() || !j.contains("data"))
@@ -125,7 +127,8 @@ void Resources::check(std::vector<ContentError>& out) const {
     try {
       load_any(name);
     } catch (const ResourceError& e) {
-      out.push_back({file, "", e.field(), e.detail()});
+      // A file name on disk may hold any bytes: shown escaped and cut.
+      out.push_back({content::clip(file, 400), "", e.field(), e.detail()});
     }
   }
 }

@@ -20,10 +20,7 @@ std::map<std::string, Declared, std::less<>>& declared() {
   return keys;
 }
 
-bool positive_seconds(const json& v) {
-  float s = 0;
-  return content::finite_number(v, s) && s > 0.0f;
-}
+bool time_step(const json& v) { return time_step_seconds(v).has_value(); }
 bool finite_vector3(const json& v) {
   float x = 0;
   return v.is_array() && v.size() == 3 && content::finite_number(v[0], x) && content::finite_number(v[1], x) &&
@@ -53,8 +50,8 @@ bool folder_inside(const json& v) {
 // The engine's keys and the rules their readers apply (a value they would
 // warn about and replace is a fault here).
 void declare_engine_keys() {
-  declare("time.fixed_delta_time", "a positive number of seconds", positive_seconds);
-  declare("time.maximum_delta_time", "a positive number of seconds", positive_seconds);
+  declare("time.fixed_delta_time", "a positive number of seconds from 0.001 to 1", time_step);
+  declare("time.maximum_delta_time", "a positive number of seconds from 0.001 to 1", time_step);
   declare("physics.gravity", "[x, y, z] of finite numbers", finite_vector3);
   declare("physics.ignore", "a list of layer pairs [a, b], each 0..31", layer_pairs);
   declare("device.culture", "a string (\"en-US\")", [](const json& v) { return v.is_string(); });
@@ -63,6 +60,12 @@ void declare_engine_keys() {
   declare("social.board", "a string", [](const json& v) { return v.is_string(); });
   declare("social.sign_in", "true or false", [](const json& v) { return v.is_boolean(); });
   content::register_file_check("settings.json", check);
+}
+
+std::optional<float> time_step_seconds(const nlohmann::json& v) {
+  float s = 0;
+  if (!content::finite_number(v, s) || !(s >= kMinTimeStep && s <= kMaxTimeStep)) return std::nullopt;
+  return s;
 }
 
 const nlohmann::json* find(const nlohmann::json& root, std::string_view dotted_path) {

@@ -23,6 +23,16 @@ std::optional<nlohmann::json> get(std::string_view dotted_path);
 /// The value at `dotted_path` inside `root` (same rules, no file).
 const nlohmann::json* find(const nlohmann::json& root, std::string_view dotted_path);
 
+/// The range of the time settings (time.fixed_delta_time and
+/// time.maximum_delta_time), seconds. A smaller fixed step runs thousands of
+/// steps a frame, or never ends one: a step lost in the rounding of the
+/// accumulated frame time never uses it up.
+inline constexpr float kMinTimeStep = 0.001f;
+inline constexpr float kMaxTimeStep = 1.0f;
+/// `v` as a time setting: a number of seconds from kMinTimeStep to
+/// kMaxTimeStep; nullopt for anything else.
+std::optional<float> time_step_seconds(const nlohmann::json& v);
+
 /// A string setting, or `fallback` when it is missing or not a string (the
 /// latter logged as a warning).
 std::string get_string(std::string_view dotted_path, std::string fallback);

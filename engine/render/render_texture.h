@@ -69,7 +69,7 @@ class RenderTexture : public Component {
 
 class Textures : public Service {
  public:
-  explicit Textures(World& world) : world_(world) {}
+  explicit Textures(World&) {}
   std::vector<Phase> phases() const override { return {}; }
   void run(Phase) override {}
 
@@ -87,7 +87,6 @@ class Textures : public Service {
   std::size_t bytes() const;
 
  private:
-  World& world_;
   std::map<std::string, RgbImage, std::less<>> images_;
   std::uint64_t next_ = 1;
 };

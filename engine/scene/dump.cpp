@@ -1,6 +1,7 @@
 #include "engine/scene/dump.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -63,6 +64,74 @@ json dump_world(World& world) {
   out["time"] = world.time().time;
   out["objects"] = std::move(objects);
   return out;
+}
+
+namespace {
+
+/// FNV-1a, 64 bits, over bytes fed in a fixed order.
+class StateHasher {
+ public:
+  void bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ p[i]) * 0x100000001b3ULL;
+  }
+  void u8(std::uint8_t v) { bytes(&v, 1); }
+  void u64(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));  // little-endian on every machine
+  }
+  void f32(float v) { u64(std::bit_cast<std::uint32_t>(v)); }
+  void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+  void text(std::string_view s) {
+    u64(s.size());
+    bytes(s.data(), s.size());
+  }
+  /// Each value with a tag of its type, so [1] and "1" and 1.0 all differ.
+  void value(const json& j) {
+    u8(static_cast<std::uint8_t>(j.type()));
+    switch (j.type()) {
+      case json::value_t::object:
+        u64(j.size());
+        for (auto it = j.begin(); it != j.end(); ++it) {  // std::map: keys in sorted order
+          text(it.key());
+          value(it.value());
+        }
+        break;
+      case json::value_t::array:
+        u64(j.size());
+        for (const json& item : j) value(item);
+        break;
+      case json::value_t::string: text(j.get_ref<const std::string&>()); break;
+      case json::value_t::boolean: u8(j.get<bool>() ? 1 : 0); break;
+      case json::value_t::number_integer: u64(static_cast<std::uint64_t>(j.get<std::int64_t>())); break;
+      case json::value_t::number_unsigned: u64(j.get<std::uint64_t>()); break;
+      case json::value_t::number_float: f64(j.get<double>()); break;
+      default: break;  // null, discarded, binary: the tag alone
+    }
+  }
+  std::uint64_t hash() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+}  // namespace
+
+std::uint64_t state_hash(World& world) {
+  StateHasher h;
+  for (GameObject* o : world.all_objects()) {
+    json j = dump_object(*o);
+    // The pose goes in as its exact bits instead of the dump's derived numbers.
+    j.erase("position");
+    j.erase("rotation");
+    h.value(j);
+    const Transform& t = o->transform();
+    const Vector3 p = t.position(), s = t.local_scale();
+    const Quaternion q = t.rotation();
+    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) h.f32(v);
+  }
+  h.u64(world.time().frame_count);
+  h.f64(world.time().fixed_time);
+  return h.hash();
 }
 
 // --- the per-frame trace -----------------------------------------------------------------

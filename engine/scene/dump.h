@@ -1,8 +1,9 @@
 #pragma once
 // What a run shows: every live object as JSON (the runner's --dump-scene),
-// and one bounded JSON line per frame for chosen objects (--trace). Objects
-// are found again by the path the dump writes for them with find_object_at
-// (engine/core/registry.h).
+// one bounded JSON line per frame for chosen objects (--trace) and a
+// hash of the whole state (--state-hash). Objects are found again by the path
+// the dump writes for them with find_object_at (engine/core/registry.h).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,17 @@ namespace engine {
 json dump_world(World& world);
 /// One entry of dump_world's "objects".
 json dump_object(const GameObject& o);
+
+/// A 64-bit hash of the world's state, to tell whether two runs ended the
+/// same: FNV-1a over, for every live object in creation order, what
+/// dump_object writes (id, path, tag, layer, active flags, every component's
+/// type, enabled flag, fields and runtime state: bars, animator states,
+/// scores, velocities) with the world position, rotation (quaternion) and
+/// local scale as their exact float bits, then the frame count and the fixed
+/// time. Numbers are hashed as their bits, strings as their bytes, object
+/// keys in sorted order, so the hash is the same on every machine that runs
+/// the same steps. `talonfell --state-hash` prints it at the end of a run.
+std::uint64_t state_hash(World& world);
 
 /// The per-frame trace: for each frame one JSON line with the frame number,
 /// the time and, for each followed object that exists in that frame, its id,

@@ -289,7 +289,8 @@ GameObject* Loader::build_node(const json& node, Transform* parent, FileContext&
 void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool is_instance) {
   static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                 "components", "children", "template", "overrides", "comment"};
-  for (auto& [k, v] : node.items()) {
+  for (const auto& item : node.items()) {
+    const std::string& k = item.key();  // not a structured binding: clang 14 cannot capture one
     if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) == std::end(known)) {
       ctx.current_field = content::clip(k);
       ctx.fail("unknown key");

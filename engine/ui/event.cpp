@@ -45,12 +45,12 @@ json write_argument(const MethodArg& a) {
 
 std::string check_listener(const PersistentListener& l, std::size_t value_index) {
   const TypeInfo* type = Registry::instance().find(l.component);
-  if (!type) return "no component type \"" + l.component + "\"";
+  if (!type) return "no component type " + content::quoted(l.component);
   const MethodInfo* m = type->method(l.method);
   if (!m) {
     std::string known;
     for (auto& mi : type->methods) known += (known.empty() ? "" : ", ") + mi.name;
-    return l.component + " has no callable method \"" + l.method + "\" (callable: " +
+    return l.component + " has no callable method " + content::quoted(l.method) + " (callable: " +
            (known.empty() ? std::string("none") : known) + ")";
   }
   if (l.dynamic) {
@@ -65,9 +65,10 @@ std::string check_listener(const PersistentListener& l, std::size_t value_index)
 
 void call_persistent(const PersistentListener& l, const MethodArg& value) {
   GameObject* o = l.target.get();
-  if (!o) throw MissingReferenceError("the listener's target \"" + l.target_path + "\" is gone");
+  if (!o) throw MissingReferenceError("the listener's target " + content::quoted(l.target_path) + " is gone");
   Component* c = o->get_component(l.component);
-  if (!c) throw MissingReferenceError("the listener's target \"" + l.target_path + "\" has no " + l.component);
+  if (!c) throw MissingReferenceError("the listener's target " + content::quoted(l.target_path) + " has no " +
+                                       content::clip(l.component));
   const MethodInfo* m = c->type_info() ? c->type_info()->method(l.method) : nullptr;
   if (!m) throw MissingReferenceError(l.component + " has no callable method \"" + l.method + "\"");
   m->call(*c, l.dynamic ? value : l.argument);
@@ -84,7 +85,7 @@ void read_listeners(std::vector<PersistentListener>& out, const json& j, LoadCon
     if (!e.is_object()) throw FieldError(where + "expected {\"target\", \"component\", \"method\"}");
     for (auto& [k, v] : e.items())
       if (k != "target" && k != "component" && k != "method" && k != "argument" && k != "dynamic" && k != "comment")
-        throw FieldError(where + "unknown key \"" + k + "\"");
+        throw FieldError(where + "unknown key " + content::quoted(k));
     for (const char* k : {"target", "component", "method"})
       if (!e.contains(k) || !e[k].is_string() || e[k].get<std::string>().empty())
         throw FieldError(where + "\"" + k + "\" must be a non-empty string");
@@ -112,11 +113,11 @@ void read_listeners(std::vector<PersistentListener>& out, const json& j, LoadCon
     ctx.defer([target, &ctx] {
       GameObject* o = ctx.lookup(target->target_path);
       if (!o) {
-        ctx.fail("dangling listener target \"" + target->target_path + "\": no such object");
+        ctx.fail("dangling listener target " + content::quoted(target->target_path) + ": no such object");
         return;
       }
       if (!o->get_component(target->component)) {
-        ctx.fail("listener target \"" + target->target_path + "\" has no " + target->component);
+        ctx.fail("listener target " + content::quoted(target->target_path) + " has no " + content::clip(target->component));
         return;
       }
       target->target = Ref<GameObject>(o);

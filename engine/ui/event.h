@@ -101,8 +101,9 @@ class UIEvent {
     for (const PersistentListener& l : content)
       w.guarded(owner, callback_, [&] { detail::call_persistent(l, value); });
     const auto runtime = runtime_;
-    for (const auto& [token, f] : runtime) {
-      if (!listening(token)) continue;
+    for (const auto& entry : runtime) {
+      if (!listening(entry.first)) continue;
+      const auto& f = entry.second;  // not a structured binding: clang 14 cannot capture one
       w.guarded(owner, callback_, [&] { f(args...); });
     }
   }

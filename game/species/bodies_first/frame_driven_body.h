@@ -85,12 +85,15 @@ constexpr std::string_view name_of(const T& t) { return t.name; }
 
 /// A species' list of named things (clips, bones, parameters, clip fields),
 /// looked up by name while the tables compile: a name that is not in the
-/// list is a compile error.
+/// list is a compile error. The lookups are constexpr rather than consteval
+/// (clang 14 refuses consteval calls inside instantiated consteval
+/// templates); every call is in a table built at compile time, where the
+/// throw fails the build all the same.
 template <class T, std::size_t N>
 struct Named {
   std::array<T, N> items;
 
-  consteval std::uint8_t operator()(std::string_view name) const {
+  constexpr std::uint8_t operator()(std::string_view name) const {
     for (std::size_t i = 0; i < N; ++i)
       if (detail::name_of(items[i]) == name) return static_cast<std::uint8_t>(i);
     throw "no such name in the species' list";
@@ -540,13 +543,13 @@ struct Bone {
 template <std::size_t N>
 struct Bones : Named<Bone, N> {
   static_assert(N <= kMaxBones);
-  consteval std::uint64_t operator()(std::initializer_list<std::string_view> names) const {
+  constexpr std::uint64_t operator()(std::initializer_list<std::string_view> names) const {
     std::uint64_t mask = 0;
     for (std::string_view n : names) mask |= std::uint64_t{1} << Named<Bone, N>::operator()(n);
     return mask;
   }
   /// The bones from `first` to `last` in the list's order.
-  consteval std::uint64_t range(std::string_view first, std::string_view last) const {
+  constexpr std::uint64_t range(std::string_view first, std::string_view last) const {
     std::uint64_t mask = 0;
     for (std::size_t i = Named<Bone, N>::operator()(first); i <= Named<Bone, N>::operator()(last); ++i)
       mask |= std::uint64_t{1} << i;

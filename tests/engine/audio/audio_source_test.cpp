@@ -95,6 +95,16 @@ TEST(AudioSource, EmptyOrUnknownClipPlaysNothing) {
   EXPECT_EQ(log.count_containing("no audio clip named \"_test_nothing\""), 1);
 }
 
+// A name from code or content is quoted safely: a NUL or a line break in it
+// stays inside the one warning line, and a long one is cut.
+TEST(AudioSource, AnUnknownClipIsNamedSafely) {
+  Scene s;
+  ScopedLogCapture log;
+  s.source.play_one_shot(AudioClip{std::string("\0p\nq", 4) + std::string(1000, 'x')});
+  EXPECT_EQ(log.count_containing(R"(AudioSource on "Rex": no audio clip named "\u{0000}p\nqxxx)"), 1);
+  for (const std::string& line : log.lines()) EXPECT_LT(line.size(), 200u) << line;
+}
+
 TEST(AudioSource, MainClipLoopsUntilStoppedAndPlaysOnAwake) {
   World world;
   AudioClips::add({"_test_half", 0.5f});

@@ -1,6 +1,8 @@
 // Text from outside (a damaged file, a command line) made safe for one log line.
 #include "engine/core/text.h"
 
+#include "engine/core/log.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -25,6 +27,26 @@ TEST(PrintableText, EscapesWhatWouldBreakOrForgeALogLine) {
       {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
   };
   for (auto& c : cases) EXPECT_EQ(text::printable(c.in), c.out) << c.in;
+}
+
+// Whatever a caller puts in a log message, each sink gets well-formed text
+// whose only control characters are the line feeds of a message of several
+// lines: an unsafe line is escaped, a safe one kept as it is.
+TEST(LogLines, AnUnsafeLineReachesEverySinkEscaped) {
+  ScopedLogCapture log;
+  log::warning("a\\b \"safe\" Grüße");
+  log::warning("two\nlines");
+  log::warning("forged\rline \x1b[2J \xff\nand a clean one");
+  log::warning(std::string(10000, '\x01'));
+  ASSERT_EQ(log.lines().size(), 4u);
+  EXPECT_EQ(log.lines()[0], "a\\b \"safe\" Grüße");
+  EXPECT_EQ(log.lines()[1], "two\nlines") << "the game's own two-line messages keep their line break";
+  EXPECT_EQ(log.lines()[2], "forged\\rline \\u{001B}[2J \\xFF\nand a clean one");
+  EXPECT_TRUE(text::line_safe(log.lines()[3]));
+  EXPECT_LT(log.lines()[3].size(), 8 * log::kMaxUnsafeLineBytes + 64) << "at most the bound's bytes, escaped";
+  EXPECT_NE(log.lines()[3].find("more bytes)"), std::string::npos);
+  EXPECT_FALSE(text::line_safe("a\tb"));
+  EXPECT_TRUE(text::line_safe("a\\tb"));
 }
 
 TEST(PrintableText, IsBoundedAndCutBetweenCharacters) {

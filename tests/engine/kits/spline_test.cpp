@@ -277,5 +277,16 @@ TEST(SplineContent, BadConnectionsAreLoadErrors) {
   EXPECT_NE(errors[2].message.find("/Nowhere"), std::string::npos) << errors[2].message;
 }
 
+TEST(SplineContent, AnUnknownKeyIsQuotedSafely) {
+  kits_test::TempContent content;
+  content.write("scenes/Keys.json", R"({"objects": [
+      {"name": "A", "components": [{"type": "Spline", "connections": [{"spline": "/A", "o\u001bther\n": 0}]}]}]})");
+  World world;
+  std::vector<ContentError> errors;
+  EXPECT_FALSE(world.scenes().load_scene_now("Keys", &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find(R"(unknown key "o\u{001B}ther\n")"), std::string::npos) << errors[0].message;
+}
+
 }  // namespace
 }  // namespace engine

@@ -46,7 +46,7 @@ TEST_F(ContentFolder, SceneFieldsAndSettingsReachThePhysics) {
   EXPECT_EQ(physics.gravity(), (Vector3{0, -3, 0}));
   EXPECT_FALSE(physics.layers_collide(8, 9));
   EXPECT_TRUE(physics.layers_collide(8, 1));
-  EXPECT_EQ(capture.count_containing("ignore entry [40,1] is not a pair of layers"), 1);
+  EXPECT_EQ(capture.count_containing("ignore entry 1 is not a pair of layers"), 1);
 
   RaycastHit hit;
   ASSERT_TRUE(physics.raycast({5, 20, 4}, {0, -1, 0}, 100, hit, 1 << kGroundLayer));
@@ -94,6 +94,25 @@ TEST(PhysicsSettings, BadEntriesWarnAndKeepTheDefaults) {
   EXPECT_EQ(capture.count_containing("ignore is not a list"), 1);
   EXPECT_EQ(capture.count_containing("unknown key \"wind\""), 1);
   for (int a = 0; a < kLayerCount; ++a) EXPECT_TRUE(physics.layers_collide(a, 31 - a));
+}
+
+// What --check-content refuses a run refuses too, and a warning never
+// carries a control character or a large part of the file.
+TEST(PhysicsSettings, HostileEntriesAreRefusedAndLoggedSafely) {
+  World world;
+  PhysicsWorld& physics = world.service<PhysicsWorld>();
+  ScopedLogCapture capture;
+  const std::string big(100000, 'x');
+  physics.configure(nlohmann::json::parse(R"({"gravity": [0, -1e39, 0], "ignore": [[")" + big +
+                                          R"("]], "\u001b[2Jwind\nx": 1})"));
+  EXPECT_EQ(physics.gravity(), (Vector3{0, -9.81f, 0}));
+  EXPECT_EQ(capture.count_containing("gravity is not [x, y, z]"), 1);
+  EXPECT_EQ(capture.count_containing("ignore entry 0 is not a pair of layers"), 1);
+  EXPECT_EQ(capture.count_containing(R"(unknown key "\u{001B}[2Jwind\nx")"), 1);
+  for (const std::string& line : capture.lines()) {
+    EXPECT_LT(line.size(), 200u) << line;
+    EXPECT_EQ(line.find_first_of("\x1b\n"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

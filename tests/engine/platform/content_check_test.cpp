@@ -49,6 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "settings.json: time: fixed_delta_time: expected a positive number of seconds"},
         BadSettings{"a time step of 0", R"({"time": {"maximum_delta_time": 0}})",
                     "settings.json: time: maximum_delta_time: expected a positive number of seconds"},
+        // A step this small never ends a frame (it is lost in the rounding of the accumulated time).
+        BadSettings{"a time step of 1e-30", R"({"time": {"fixed_delta_time": 1e-30}})",
+                    "settings.json: time: fixed_delta_time: expected a positive number of seconds from 0.001 to 1"},
+        BadSettings{"a catch-up cap of 1e39", R"({"time": {"maximum_delta_time": 1e39}})",
+                    "settings.json: time: maximum_delta_time: expected a positive number of seconds from 0.001 to 1"},
+        BadSettings{"a catch-up cap of 2 s", R"({"time": {"maximum_delta_time": 2}})",
+                    "settings.json: time: maximum_delta_time: expected a positive number of seconds from 0.001 to 1"},
         BadSettings{"a gravity of 1e39", R"({"physics": {"gravity": [0, -1e39, 0]}})",
                     "settings.json: physics: gravity: expected [x, y, z] of finite numbers"},
         BadSettings{"an ignored layer of 40", R"({"physics": {"ignore": [[8, 9], [40, 1]]}})",

@@ -92,6 +92,33 @@ TEST_F(ResourcesTest, EveryFaultIsNamed) {
   }
 }
 
+// A name may hold any bytes but '\\', NUL and bad steps; its file's path is
+// in the message, shown as safely as the name: escaped and cut.
+TEST_F(ResourcesTest, AFaultAboutAStrangeNameIsOneLineOfText) {
+  const std::string names[] = {"\xFF\xFE{", "a\x1b[2Jb", "line\nbreak", std::string(200, 'n')};
+  for (const std::string& name : names) {
+    write_content("resources/" + name + ".json", "{\"type\": ");
+    try {
+      res().load_any(name);
+      ADD_FAILURE() << "loaded";
+    } catch (const ResourceError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(e.kind(), ResourceError::Kind::malformed) << what;
+      EXPECT_TRUE(text::utf8_valid(what)) << what;
+      EXPECT_EQ(what.find_first_of("\x1b\n"), std::string::npos) << what;
+      EXPECT_LT(what.size(), 1000u) << what;
+    }
+  }
+  std::vector<ContentError> faults;
+  res().check(faults);
+  EXPECT_EQ(faults.size(), std::size(names));
+  for (const ContentError& f : faults) {
+    const std::string line = f.to_string();
+    EXPECT_TRUE(text::utf8_valid(line)) << line;
+    EXPECT_EQ(line.find_first_of("\x1b\n"), std::string::npos) << line;
+  }
+}
+
 TEST_F(ResourcesTest, TryLoadLogsAndGivesNothing) {
   ScopedLogCapture log;
   std::string error;

@@ -136,12 +136,23 @@ TEST_F(Events, ListenerFieldsRefuseWhatCannotBeCalled) {
       {"missing method", json::array({with(listener("/Controller", "ping"), "method", "")}), "\"method\" must be a non-empty string"},
       {"missing object", json::array({listener("/Nowhere", "ping")}), "dangling listener target \"/Nowhere\""},
       {"object without the component", json::array({listener("/Plain", "ping")}), "listener target \"/Plain\" has no Probe"},
+      // Content strings in faults are escaped and cut, never copied as they are.
+      {"a key with a line break", json::array({with(listener("/Controller", "ping"), "a\nb", 1)}),
+       "unknown key \"a\\nb\""},
+      {"a method with an escape sequence", json::array({listener("/Controller", "\x1b[2J")}),
+       "Probe has no callable method \"\\u{001B}[2J\""},
+      {"a type with a line break", json::array({with(listener("/Controller", "ping"), "component", "P\nQ")}),
+       "no component type \"P\\nQ\""},
+      {"a long missing object", json::array({listener(("/" + std::string(5000, 'o')).c_str(), "ping")}),
+       "dangling listener target \"/ooooo"},
   };
   for (const Case& c : cases) {
     Button& b = button();
     auto faults = read_field(world, b, "on_click", c.value);
     ASSERT_EQ(faults.size(), 1u) << c.what;
     EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.what << ": " << faults[0];
+    EXPECT_EQ(faults[0].find('\n'), std::string::npos) << c.what << ": " << faults[0];
+    EXPECT_LT(faults[0].size(), 400u) << c.what;
   }
 }
 

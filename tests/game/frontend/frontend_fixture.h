@@ -47,19 +47,18 @@ class FrontWorld {
       engine::content::set_dir(TALONFELL_CONTENT_DIR);
     }
     static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tf-front-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir_);
-    world.prefs().open(dir_ / "prefs.json");
+    dir_.path = std::filesystem::temp_directory_path() /
+                ("tf-front-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    // An earlier process of the same id may have left its folder behind.
+    std::error_code ec;
+    std::filesystem::remove_all(dir_.path, ec);
+    std::filesystem::create_directories(dir_.path);
+    world.prefs().open(dir_.path / "prefs.json");
     auto source = std::make_unique<engine::ScriptedInput>();
     input = source.get();
     world.service<engine::Input>().set_source(std::move(source));
     world.service<engine::UISystem>();
     world.service<engine::AudioSystem>();
-  }
-  ~FrontWorld() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   FrontWorld(const FrontWorld&) = delete;
   FrontWorld& operator=(const FrontWorld&) = delete;
@@ -97,12 +96,25 @@ class FrontWorld {
   engine::Prefs& prefs() { return world.prefs(); }
   std::string active_scene() { return world.scenes().active_scene().name; }
 
+  /// The preferences' folder, removed after the world (whose store saves
+  /// when it closes) is gone: declared before it.
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+
+ private:
+  Folder dir_;
+
+ public:
   engine::World world;
   engine::ScriptedInput* input = nullptr;
 
  private:
   std::unique_ptr<engine::test::TempContent> temp_;
-  std::filesystem::path dir_;
   std::vector<engine::GameObject*> pending_;
 };
 
