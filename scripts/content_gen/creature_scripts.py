@@ -1,11 +1,12 @@
 """The content of the stand-alone creature scripts (the game's facts'
 `creature_scripts`: each script's name, the species word whose tables it
-runs, its construction scale and its clip fields):
+runs, its construction scale, its mass factor and its clip fields):
 
   templates/<Word>Pack.json    a rig driven by the script: the species' own
                                rig and animator controller (bodies_second.py
                                builds both), its audio source, rigid body
-                               and capsule, the clip fields and the scale
+                               (with the mass the script gives it: scale x
+                               factor) and capsule, the clip fields and the scale
 
 and, for the creature-pack scene creature_core.py writes, the row of the
 seven rigs beside its Bary rigs (`pack_objects`). Every script reads the
@@ -29,20 +30,25 @@ def pack_template(facts, script):
     component = {"type": script["name"]}
     component.update({clip: clip for clip in script["clips"]})
     component["scale"] = script["scale"]
+    parts = bodies_second.rig_components(species)
+    for part in parts:
+        if part["type"] == "Rigidbody":
+            part["mass"] = round(script["scale"] * script["mass_factor"], 3)
     return {
         "comment": comment("a %s rig driven by the creature script %s from the keyboard and mouse: the species' rig "
                            "and animator, its audio source, rigid body and capsule." % (script["word"], script["name"])),
         "root": {
             "name": template_name(script),
             "components": [component, {"type": "Animator", "controller": script["word"], "rig": script["word"]}]
-            + bodies_second.rig_components(species),
+            + parts,
         },
     }
 
 
-# Where the row stands: in front of the camera, beyond the Bary rigs (units).
-ROW_Z = 30
-ROW_SPACING = 12
+# Where the row stands: between the camera and the Bary rigs, near enough to
+# see the small ones (units).
+ROW_Z = -7
+ROW_SPACING = 3.5
 
 
 def pack_objects(facts):
