@@ -29,7 +29,8 @@
 //
 // The steps take their time step and read their keys and look axes through
 // small interfaces (KeySource, LookSource), so a driver other than the
-// species controller can run the same tables from real keys and frame time.
+// species controller can run the same tables from real keys and frame time
+// (GroundSteps, the creature scripts' interpreter).
 #include <cstdint>
 #include <limits>
 #include <memory>

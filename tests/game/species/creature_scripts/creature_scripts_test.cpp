@@ -272,6 +272,21 @@ TEST_F(ScriptTest, ARestStateHoldsTheLookBack) {
   EXPECT_FLOAT_EQ(s.body().field(Field::spineYaw), 9.5f);
 }
 
+// The water check: staying in a trigger named "Water" slows the animation
+// and every translation; leaving it restores them.
+TEST_F(ScriptTest, WaterSlowsTheScriptedRig) {
+  Scripted& s = script("pachy_cs");
+  engine::GameObject& water = world().create_object("Water");
+  auto& box = water.add_component<engine::BoxCollider>();
+  box.is_trigger = true;
+  s.script->on_trigger_stay(box);
+  EXPECT_TRUE(s.body().onwater);
+  EXPECT_EQ(s.animator->speed, 0.75f);
+  s.script->on_trigger_exit(box);
+  EXPECT_FALSE(s.body().onwater);
+  EXPECT_EQ(s.animator->speed, 1.0f);
+}
+
 // --- styra_cs's cues ------------------------------------------------------------------------------------
 
 struct CueCase {
