@@ -197,6 +197,7 @@ struct MemberCase {
   bool rescales;      // the local scale follows `scale` after animation
   bool health;        // carries Health and infos
   float yaw, pitch;   // the look after one frame of the mouse moved by (1, 1) with Mouse1 held
+  float pitch_limit;  // the pitch after the mouse moved far up, clamped by the late step
 };
 void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.script; }
 
@@ -248,14 +249,26 @@ TEST_P(ScriptMembers, TheMouseMovesTheLookOutsideRestStates) {
   EXPECT_FLOAT_EQ(s.body().field(Field::spineYaw), c.yaw * 0.95f) << "without Mouse1 the look eases back";
 }
 
+// The late step's clamps still apply (the species' own: moving the mouse up
+// lowers carn_cs's pitch to -12, raises kent_cs's to 15).
+TEST_P(ScriptMembers, TheLateStepClampsTheLook) {
+  const MemberCase& c = GetParam();
+  Scripted& s = script(c.script);
+  enter(s, "Walk");
+  hold({Key::Mouse1}, {0.0f, 100.0f});
+  update(s);
+  late(s);
+  EXPECT_FLOAT_EQ(s.body().field(Field::spinePitch), c.pitch_limit);
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, ScriptMembers,
-                         ::testing::Values(MemberCase{"arge_cs", 0.25f, 20, true, true, 1, -1},
-                                           MemberCase{"carn_cs", 1.0f, 20, true, false, 1, -1},
-                                           MemberCase{"igua_cs", 0.25f, 20, true, true, 2, 2},
-                                           MemberCase{"kent_cs", 0.25f, 20, false, true, 2, 2},
-                                           MemberCase{"pachy_cs", 0.25f, 12, true, true, 1, -1},
-                                           MemberCase{"styra_cs", 0.25f, 20, true, true, 1, 1},
-                                           MemberCase{"troo_cs", 0.25f, 8, true, true, 1, 1}),
+                         ::testing::Values(MemberCase{"arge_cs", 0.25f, 20, true, true, 1, -1, -10},
+                                           MemberCase{"carn_cs", 1.0f, 20, true, false, 1, -1, -12},
+                                           MemberCase{"igua_cs", 0.25f, 20, true, true, 2, 2, 20},
+                                           MemberCase{"kent_cs", 0.25f, 20, false, true, 2, 2, 15},
+                                           MemberCase{"pachy_cs", 0.25f, 12, true, true, 1, -1, -12},
+                                           MemberCase{"styra_cs", 0.25f, 20, true, true, 1, 1, 15},
+                                           MemberCase{"troo_cs", 0.25f, 8, true, true, 1, 1, 9}),
                          [](const ::testing::TestParamInfo<MemberCase>& i) { return std::string(i.param.script); });
 
 // In a rest state the mouse no longer moves the look; it eases toward 0.
