@@ -738,8 +738,14 @@ void World::run_phase(int phase) {
   }
   // Index walk: entries added meanwhile wait in pending_, removals happen at
   // the end of the frame, so the list is stable here.
+  // The checks read each component and its object, which are rarely in the
+  // cache on a large map: they are asked for a few entries ahead, the object
+  // once its component has had time to arrive.
+  constexpr std::size_t kComponentsAhead = 8, kObjectsAhead = 4;
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kComponentsAhead < n) __builtin_prefetch(list[i + kComponentsAhead].component);
+    if (i + kObjectsAhead < n) __builtin_prefetch(list[i + kObjectsAhead].component->owner_);
     Component* c = list[i].component;
     if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->active_in_hierarchy_) continue;
     try {
