@@ -35,9 +35,12 @@ void ProgressBar::update() {
 
 void ProgressBar::late_update() {
   Image* image = image_.get();
-  if (!image) {
+  const std::uint32_t added = game_object().components_added();
+  if (!image && !(searched_without_image_ && searched_at_ == added)) {
     image = game_object().get_component<Image>();
     image_ = image;
+    searched_without_image_ = !image;
+    searched_at_ = added;
   }
   if (image) image->set_fill_amount(value());
 }

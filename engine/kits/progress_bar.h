@@ -70,9 +70,11 @@ class ProgressBar : public Component {
   float display_ = 1.0f;         // normalized, 0..1
   // The Image late_update fills, as get_component<Image>() finds it. A
   // component is only ever appended to its object or removed, so the one
-  // found stays the first while it lives; looked up again when it is gone
-  // or when there was none.
+  // found stays the first while it lives; looked up again when it is gone,
+  // and after a search that found none only once a component was added.
   Ref<Image> image_;
+  bool searched_without_image_ = false;
+  std::uint32_t searched_at_ = 0;  // the object's components_added() then
 };
 
 }  // namespace engine
