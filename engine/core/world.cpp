@@ -163,11 +163,14 @@ void World::on_tag_changed(GameObject& o, const std::string& old_tag) {
   index_object(o);
 }
 
-GameObject* World::find_with_tag(std::string_view tag) const {
+template <class Key>
+GameObject* World::first_with_tag(const Key& tag) const {
   auto it = tags_.find(tag);
   if (it == tags_.end() || it->second.active.empty()) return nullptr;
   return it->second.active.begin()->second;
 }
+GameObject* World::find_with_tag(std::string_view tag) const { return first_with_tag(tag); }
+GameObject* World::find_with_tag(const TagKey& tag) const { return first_with_tag(tag); }
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;

@@ -77,6 +77,30 @@ struct PhaseClock {
   double total() const;
 };
 
+/// A tag with its hash taken once (at compile time for a constant), for
+/// lookups made every frame: `static constexpr TagKey kPlayer{"Player"};`.
+class TagKey {
+ public:
+  constexpr explicit TagKey(std::string_view tag) : tag_(tag), hash_(hash(tag)) {}
+
+  constexpr std::string_view tag() const { return tag_; }
+  constexpr std::size_t hash() const { return hash_; }
+  /// The tag index's hash of a tag (64-bit FNV-1a).
+  static constexpr std::size_t hash(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (char c : s) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 1099511628211ULL;
+    }
+    return static_cast<std::size_t>(h);
+  }
+  friend constexpr bool operator==(const TagKey& k, std::string_view s) { return k.tag_ == s; }
+
+ private:
+  std::string_view tag_;
+  std::size_t hash_;
+};
+
 /// An engine service owned by the World (physics, animation, input, ...).
 class Service {
  public:
@@ -133,6 +157,7 @@ class World {
 
   /// First active object with the tag; O(1) through the tag index.
   GameObject* find_with_tag(std::string_view tag) const;
+  GameObject* find_with_tag(const TagKey& tag) const;
   /// Every active object with the tag, in creation order.
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
   /// Calls f(GameObject&) for every active object with the tag, in creation
@@ -307,8 +332,11 @@ class World {
   };
   struct TagHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept { return TagKey::hash(s); }
+    std::size_t operator()(const TagKey& k) const noexcept { return k.hash(); }
   };
+  template <class Key>
+  GameObject* first_with_tag(const Key& tag) const;
   std::unordered_map<std::string, TagEntry, TagHash, std::equal_to<>> tags_;
 
   // Per-phase component lists sorted by (order, sequence). New components go

@@ -15,9 +15,10 @@ class ProgressBar;
 
 namespace talonfell::play {
 
-/// The first T on the first active object tagged `tag`; nullptr when none.
-template <class T>
-T* component_with_tag(engine::World& world, std::string_view tag) {
+/// The first T on the first active object tagged `tag` (a text, or an
+/// engine::TagKey for a lookup made every frame); nullptr when none.
+template <class T, class Tag>
+T* component_with_tag(engine::World& world, const Tag& tag) {
   engine::GameObject* o = world.find_with_tag(tag);
   return o ? o->get_component<T>() : nullptr;
 }
@@ -25,8 +26,8 @@ T* component_with_tag(engine::World& world, std::string_view tag) {
 /// Fills an empty (or dead) link from the first active object tagged `tag`:
 /// the object itself for an object link, else its T. True when the link was
 /// empty, whether or not the lookup found anything.
-template <class T>
-bool fill_from_tag(engine::World& world, engine::Ref<T>& link, std::string_view tag) {
+template <class T, class Tag>
+bool fill_from_tag(engine::World& world, engine::Ref<T>& link, const Tag& tag) {
   if (link) return false;
   if constexpr (std::is_same_v<T, engine::GameObject>) link = world.find_with_tag(tag);
   else link = component_with_tag<T>(world, tag);
