@@ -7,11 +7,13 @@
 // cold load of the map (the first in the process) per 1,000 objects.
 //
 //   build/release/bench/bench_large_world --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/release/bench/bench_large_world --frames=60   (each count for 60 frames, for callgrind)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <memory>
@@ -87,7 +89,27 @@ void BM_LargeWorld(benchmark::State& state) {
   state.counters["other_us"] = per_animal_us(engine::FramePhase::other);
 }
 
-BENCHMARK(BM_LargeWorld)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+/// Registers the counts: timed for two seconds each, or `frames` frames each
+/// (an instruction count then covers the same frames in every build).
+void register_counts(long frames) {
+  auto* b = benchmark::RegisterBenchmark("BM_LargeWorld", BM_LargeWorld);
+  b->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+  if (frames > 0) b->Iterations(frames);
+  else b->MinTime(2.0);
+}
+
+/// Takes `--frames=N` out of the arguments; 0 when absent.
+long take_frames(int& argc, char** argv) {
+  long frames = 0;
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i > 0 && a.starts_with("--frames=")) frames = std::strtol(a.c_str() + 9, nullptr, 10);
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return frames;
+}
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -148,6 +170,7 @@ int main(int argc, char** argv) {
   engine::log::clear_sinks();  // the map logs; keep the figures readable
   engine::register_engine(engine::Registry::instance());
   talonfell::register_game(engine::Registry::instance());
+  register_counts(take_frames(argc, argv));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   report_load();
