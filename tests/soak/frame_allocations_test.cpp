@@ -141,20 +141,14 @@ namespace talonfell::soak {
 namespace {
 
 // The physics step is bracketed by two services of its phase that run first
-// and last, so its allocations are told from the rest of the frame's.
-class PhysicsStepOpens final : public engine::Service {
+// (opens) and last, so its allocations are told from the rest of the frame's.
+template <bool kOpens>
+class PhysicsStepEdge final : public engine::Service {
  public:
-  explicit PhysicsStepOpens(engine::World&) {}
+  explicit PhysicsStepEdge(engine::World&) {}
   std::vector<engine::Phase> phases() const override { return {engine::Phase::physics_step}; }
-  int priority() const override { return INT_MIN; }
-  void run(engine::Phase) override { g_in_physics = true; }
-};
-class PhysicsStepCloses final : public engine::Service {
- public:
-  explicit PhysicsStepCloses(engine::World&) {}
-  std::vector<engine::Phase> phases() const override { return {engine::Phase::physics_step}; }
-  int priority() const override { return INT_MAX; }
-  void run(engine::Phase) override { g_in_physics = false; }
+  int priority() const override { return kOpens ? INT_MIN : INT_MAX; }
+  void run(engine::Phase) override { g_in_physics = kOpens; }
 };
 
 constexpr int kAnimals = 150;
@@ -173,8 +167,8 @@ class FrameAllocations : public testing::Test {
     kept_ = map.fill(2'000) >= 0 ? map.kept_animals() : -1;
     if (kept_ < 0) return;
     engine::World& world = map.world();
-    world.service<PhysicsStepOpens>();
-    world.service<PhysicsStepCloses>();
+    world.service<PhysicsStepEdge<true>>();
+    world.service<PhysicsStepEdge<false>>();
     for (int i = 0; i < 900; ++i) world.run_frame(o.step_seconds);
     {
       void* warm[1];
