@@ -205,6 +205,7 @@ void Impl::place(Proxy& p) {
   if (p.trigger) o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   dynamics.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   o.forceActivationState(ISLAND_SLEEPING);  // kept out of the per-step AABB pass
+  list_for_rays(p);
 }
 
 void Impl::unplace(Proxy& p) {
@@ -219,6 +220,7 @@ void Impl::unplace(Proxy& p) {
   }
   if (b) erase_value(b->followers, &p);
   if (p.object) {
+    unlist_for_rays(p);
     dynamics.removeCollisionObject(p.object.get());
     p.object.reset();
   }
@@ -261,7 +263,10 @@ void Impl::remove_body(Rigidbody& rb) {
   std::vector<Proxy*> members = b->children;
   members.insert(members.end(), b->followers.begin(), b->followers.end());
   for (Proxy* m : members) unplace(*m);
-  if (b->in_world) dynamics.removeRigidBody(b->rigid.get());
+  if (b->in_world) {
+    count_body_for_rays(*b, false);
+    dynamics.removeRigidBody(b->rigid.get());
+  }
   rb.body_ = nullptr;
   rb.center_of_mass_ = {};
   bodies[b->slot].reset();
@@ -272,6 +277,7 @@ void Impl::remove_body(Rigidbody& rb) {
 void Impl::rebuild_body(Body& b) {
   if (b.removing) return;
   if (b.in_world) {
+    count_body_for_rays(b, false);
     dynamics.removeRigidBody(b.rigid.get());
     b.in_world = false;
   }
@@ -325,6 +331,7 @@ void Impl::rebuild_body(Body& b) {
   dynamics.addRigidBody(&r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   r.forceActivationState(DISABLE_DEACTIVATION);
   b.in_world = true;
+  count_body_for_rays(b, true);
 }
 
 void Impl::apply_body_settings(Body& b) {

@@ -97,6 +97,8 @@ struct Proxy {
   bool listed = false;           // in a pair list of the last step
   CharacterMotor* motor = nullptr;  // the collider, when it is a motor
   Vector3 motor_velocity;           // a motor's velocity at the start of the step, units/s
+  std::vector<Proxy*>* ray_list = nullptr;  // its list in Impl::ray_objects while its own object is in the world
+  std::size_t ray_slot = 0;                 // its index there
 
   bool solid() const { return !trigger && built.shape != nullptr; }
   std::uint32_t layer_bit() const { return 1u << layer; }
@@ -125,6 +127,7 @@ struct Body {
   std::uint64_t moved_step = 0;
   Vector3 pre_step_velocity;       // units/s, for relative velocities of contacts
   bool moved_by_target = false;    // a kinematic move_position/rotation ran this step
+  std::uint32_t ray_bits = 0;      // layers it counts on in Impl::ray_bodies while in the world
 
   bool dynamic() const { return !kinematic; }
   bool solid() const { return !children.empty(); }
@@ -203,6 +206,12 @@ struct Impl {
   std::vector<GroundField> ground_fields;      // scratch of step_motors
   std::uint32_t other_ground_bits = 0;         // layers with solid colliders other than sampled fields
 
+  // What rays can hit, per layer, so that a ray on a mask that holds one
+  // collider (the ground layer with only the terrain on it) tests that one
+  // alone instead of walking the broadphase's trees past every body.
+  std::array<std::array<std::vector<Proxy*>, kLayerCount>, 2> ray_objects;  // [trigger][layer]: own objects
+  std::array<std::uint32_t, kLayerCount> ray_bodies{};  // bodies in the world with a child on the layer
+
   // --- registration (physics_world.cpp) ---
   void add_collider(Collider& c);
   void remove_collider(Collider& c);
@@ -264,6 +273,12 @@ struct Impl {
   void deliver_collisions(const std::vector<Pair>& previous, const std::vector<Pair>& current);
 
   // --- queries (queries.cpp) ---
+  void list_for_rays(Proxy& p);
+  void unlist_for_rays(Proxy& p);
+  /// Counts (in) or uncounts a body in ray_bodies as it enters or leaves the world.
+  void count_body_for_rays(Body& b, bool in);
+  /// How many objects a ray on `mask` may hit, capped at 2; `solo` is the one when 1.
+  int ray_candidates(std::uint32_t mask, bool triggers, Proxy*& solo) const;
   /// The nearest hit into `nearest`, or every collider's nearest into `all`.
   bool raycast(Vector3 origin, Vector3 direction, float max_distance, int layer_mask, QueryTriggers q,
                RaycastHit* nearest, std::vector<RaycastHit>* all);
