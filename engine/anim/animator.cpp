@@ -24,6 +24,15 @@ float clip_time(const AnimatorState& s, double normalized) {
 Vector3 blend(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 Quaternion blend(const Quaternion& a, const Quaternion& b, float t) { return slerp(a, b, t); }
 
+/// Starts loading the part of a transform that posing reads and writes: its
+/// local values, version and world-cache flag, bytes 56 to 105 of the object
+/// as laid out today (at most two cache lines). Only speed depends on it.
+void prefetch_local_pose(const Transform& t) {
+  const char* at = reinterpret_cast<const char*>(&t);
+  __builtin_prefetch(at + 56);
+  __builtin_prefetch(at + 105);
+}
+
 template <class V>
 V sample(const std::vector<CurveKey<V>>& keys, float t) {
   if (t <= keys.front().time) return keys.front().value;
@@ -170,25 +179,30 @@ void Animator::restart() {
 // its bind pose.
 void Animator::bind_rig() {
   bones_.clear();
+  bind_position_.clear();
+  bind_scale_.clear();
+  bind_rotation_.clear();
   if (rig_) {
     for (const RigBone& b : rig_->bones()) {
-      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].transform.get();
+      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].get();
       Transform* t = parent ? parent->find(b.name) : nullptr;
       if (parent && !t) {
         GameObject& made = world().build_object(b.name, parent);
         world().run_creation({&made});
         t = &made.transform();
       }
-      BoneBinding binding;
       if (t) {
         if (b.has_position) t->set_local_position(b.position);
         if (b.has_rotation) t->set_local_rotation(b.rotation);
         if (b.has_scale) t->set_local_scale(b.scale);
-        binding = {Ref<Transform>(t), t->local_position(), t->local_scale(), t->local_rotation()};
       }
-      bones_.push_back(binding);
+      bones_.push_back(t ? Ref<Transform>(t) : Ref<Transform>());
+      bind_position_.push_back(t ? t->local_position() : Vector3{});
+      bind_scale_.push_back(t ? t->local_scale() : Vector3{});
+      bind_rotation_.push_back(t ? t->local_rotation() : Quaternion{});
     }
   }
+  bone_at_.assign(bones_.size(), nullptr);
   pose_position_.assign(bones_.size(), Vector3{});
   pose_rotation_.assign(bones_.size(), Quaternion{});
   blend_position_.assign(bones_.size(), Vector3{});
@@ -430,10 +444,16 @@ void Animator::apply_curves(const AnimatorState& s, double normalized, std::vect
 // never build up from one frame to the next.
 void Animator::pose() {
   if (bones_.empty()) return;
+  // Each bone lives in its own object, away from the others: ask for the
+  // memory of every bone's local pose now, so that it arrives while the
+  // curves are sampled instead of one bone after another in the write below.
   for (std::size_t b = 0; b < bones_.size(); ++b) {
-    pose_position_[b] = bones_[b].position;
-    pose_rotation_[b] = bones_[b].rotation;
+    Transform* t = bones_[b].get();
+    bone_at_[b] = t;
+    if (t) prefetch_local_pose(*t);
   }
+  std::copy(bind_position_.begin(), bind_position_.end(), pose_position_.begin());
+  std::copy(bind_rotation_.begin(), bind_rotation_.end(), pose_rotation_.begin());
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers()[i];
     const LayerRun& run = layers_[i];
@@ -456,12 +476,14 @@ void Animator::pose() {
       if (!(pose_rotation_[b] == blend_rotation_[b])) pose_rotation_[b] = blend(pose_rotation_[b], blend_rotation_[b], w);
     }
   }
+  // Every bone is compared and re-posed, whoever moved it since: a bone that a
+  // body bent after the last animation goes back to the animated pose.
   for (std::size_t b = 0; b < bones_.size(); ++b) {
-    Transform* t = bones_[b].transform.get();
+    Transform* t = bone_at_[b];
     if (!t) continue;
     if (!(t->local_position() == pose_position_[b])) t->set_local_position(pose_position_[b]);
     if (!(t->local_rotation() == pose_rotation_[b])) t->set_local_rotation(pose_rotation_[b]);
-    if (!(t->local_scale() == bones_[b].scale)) t->set_local_scale(bones_[b].scale);
+    if (!(t->local_scale() == bind_scale_[b])) t->set_local_scale(bind_scale_[b]);
   }
 }
 
