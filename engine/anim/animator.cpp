@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 
 #include "engine/anim/content_reader.h"
@@ -28,9 +29,9 @@ Quaternion blend(const Quaternion& a, const Quaternion& b, float t) { return sle
 /// local values, version and world-cache flag, bytes 56 to 105 of the object
 /// as laid out today (at most two cache lines). Only speed depends on it.
 void prefetch_local_pose(const Transform& t) {
-  const char* at = reinterpret_cast<const char*>(&t);
-  __builtin_prefetch(at + 56);
-  __builtin_prefetch(at + 105);
+  const auto at = reinterpret_cast<std::uintptr_t>(&t);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 56));
+  if ((at + 56) / 64 != (at + 105) / 64) __builtin_prefetch(reinterpret_cast<const void*>(at + 105));
 }
 
 template <class V>
@@ -442,6 +443,16 @@ void Animator::apply_curves(const AnimatorState& s, double normalized, std::vect
 
 // Every evaluation starts from the bind pose, so bends made after animation
 // never build up from one frame to the next.
+void Animator::prefetch() const {
+  for (const Ref<Transform>& bone : bones_)
+    if (const Transform* t = bone.get()) prefetch_local_pose(*t);
+  // The heads of the pose arrays; the rest follows them in order.
+  __builtin_prefetch(bind_position_.data());
+  __builtin_prefetch(bind_rotation_.data());
+  __builtin_prefetch(pose_position_.data());
+  __builtin_prefetch(pose_rotation_.data());
+}
+
 void Animator::pose() {
   if (bones_.empty()) return;
   // Each bone lives in its own object, away from the others: ask for the
@@ -501,8 +512,13 @@ void AnimationSystem::on_component_destroyed(Component& c) {
 
 void AnimationSystem::run(Phase) {
   float dt = world_.time().delta_time;
+  // Animators and their bones are scattered over the heap: while one is
+  // evaluated the next one's bones are on their way (only loads are started;
+  // each animator still reads its own state when its turn comes).
   for (std::size_t i = 0; i < animators_.size(); ++i) {
     Animator* a = animators_[i];
+    if (i + 2 < animators_.size()) __builtin_prefetch(animators_[i + 2]);
+    if (i + 1 < animators_.size() && animators_[i + 1]->ready_) animators_[i + 1]->prefetch();
     world_.guarded(*a, "animate", [&] { a->evaluate(dt); });
   }
 }

@@ -297,6 +297,9 @@ class Animator : public Component {
   void apply_curves(const AnimatorState& s, double normalized, std::vector<Vector3>& pos,
                     std::vector<Quaternion>& rot) const;
   void pose();
+  /// Starts loading what evaluating this animator will touch first (its
+  /// bones' local poses); the system calls it one animator ahead.
+  void prefetch() const;
   /// The dump's runtime state: layer 0's current state, its normalized time,
   /// the next state and the transition's progress, other layers in "layers",
   /// and every parameter by name.
