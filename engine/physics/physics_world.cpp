@@ -60,6 +60,19 @@ btVector3 factors(int bits, int x, int y, int z) {
   return {bits & x ? 0.0f : 1.0f, bits & y ? 0.0f : 1.0f, bits & z ? 0.0f : 1.0f};
 }
 
+/// Per-body passes walk records scattered over the heap: this starts loading
+/// the records of the body two turns ahead (its Body four turns ahead), so a
+/// pass waits on memory less. Only loads are started; nothing is read early.
+void prefetch_ahead(const std::vector<std::unique_ptr<Body>>& bodies, std::size_t i) {
+  if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4].get());
+  if (i + 2 < bodies.size() && bodies[i + 2]) {
+    const Body& b = *bodies[i + 2];
+    __builtin_prefetch(b.rb);
+    __builtin_prefetch(b.transform);
+    __builtin_prefetch(b.rigid.get());
+  }
+}
+
 template <class T>
 void erase_value(std::vector<T>& v, const T& value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -434,7 +447,9 @@ void Impl::sync(float dt, bool step_inputs) {
   // which must not undo a move_position of this step.
   for (std::size_t i = 0; i < proxies.size(); ++i)
     if (proxies[i]) sync_proxy(*proxies[i]);
-  for (auto& b : bodies) {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Body* b = bodies[i].get();
     if (!b) continue;
     sync_body_pose(*b);
     if (step_inputs) apply_step_inputs(*b, dt);
@@ -536,9 +551,10 @@ void Impl::sync_proxy(Proxy& p) {
 }
 
 void Impl::write_back() {
-  for (auto& owned : bodies) {
-    if (!owned) continue;
-    Body& b = *owned;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    if (!bodies[i]) continue;
+    Body& b = *bodies[i];
     Rigidbody& rb = *b.rb;
     const btRigidBody& r = *b.rigid;
     if (b.kinematic && !b.moved_by_target) {
