@@ -238,16 +238,29 @@ void check_positions(engine::World& world, const Options& o, long step, Report& 
     }
     // The body: each end of its capsule stands on or above the terrain under
     // that end (a sphere resting on a slope has its lowest point above the
-    // ground under its centre). Without a capsule, the origin is the feet.
+    // ground under its centre). A body pressed into a slope reaches into it
+    // while the simulation's contacts push it out: that is contact, not
+    // sinking, as long as the end's centre stays above the surface (past it
+    // the contact would push the body down through the ground). So an end
+    // is under the ground when it reaches further in than its radius, and
+    // than the tolerance. Without a capsule, the origin is the feet.
     std::vector<Sphere> ends = carrying_capsule(animal->game_object());
     if (ends.empty()) ends.push_back({p, 0.0f});
     float depth = -std::numeric_limits<float>::infinity();
+    bool under = false;
     for (const Sphere& e : ends) {
-      const float under = terrain_under(e.centre);
-      if (std::isfinite(under)) depth = std::max(depth, under - (e.centre.y - e.radius));
+      const float surface = terrain_under(e.centre);
+      if (!std::isfinite(surface)) continue;
+      const float reach = surface - (e.centre.y - e.radius);
+      depth = std::max(depth, reach);
+      if (reach > std::max(e.radius, o.ground_tolerance)) under = true;
+      if (e.radius > 0 && reach / e.radius > r.deepest_share) {
+        r.deepest_share = reach / e.radius;
+        r.deepest_share_animal = t.path();
+      }
     }
     r.deepest = std::max(r.deepest, depth);
-    if (depth > o.ground_tolerance) {
+    if (under) {
       ++r.under_ground;
       keep(r.position_findings, step,
            "\"" + t.path() + "\" at " + where(p) + ": its body is " + engine::text::num(depth) +

@@ -29,8 +29,10 @@ struct Options {
   long warmup_steps = 3'600;
   long check_every = 60;      // steps between position and ground checks
   long memory_every = 600;    // steps between resident memory samples
-  /// How far the capsule that carries an animal (its character motor's, or
-  /// its rigid body's collider) may reach below the terrain, units.
+  /// How far an animal without a capsule may stand below the terrain, and
+  /// the least an end of a capsule (its character motor's, or its rigid
+  /// body's collider) may reach into it, units; an end may reach in as far
+  /// as its radius, its centre still above the surface.
   float ground_tolerance = 0.1f;
   std::uint64_t seed = 1;
   int species = 7;  // the player's species, as stored under "Dino"
@@ -78,13 +80,17 @@ struct Report {
 
   long position_checks = 0;  // animals checked, summed over the checks
   long non_finite = 0;       // objects with a NaN or infinite world position
-  long under_ground = 0;     // animals whose body went deeper than the tolerance below the terrain
+  long under_ground = 0;     // animals whose body went under the terrain (see ground_tolerance)
   long off_terrain = 0;      // animals with no terrain under them
   float deepest = 0;         // the furthest any animal's body went below the terrain, units (>= 0)
   // The furthest any animal's origin was below the terrain under it, and
   // whose (not a failure: a body whose height follows the ground with a lag
   // stands its origin below a rising slope, its capsule still on the ground).
   float deepest_origin = 0;
+  // The furthest an end of a capsule reached into the terrain as a share of
+  // its radius (1 would be its centre on the surface), and whose.
+  float deepest_share = 0;
+  std::string deepest_share_animal;
   std::string deepest_origin_animal;
   std::vector<Finding> position_findings;
 

@@ -31,7 +31,7 @@ void usage() {
       "  --memory-every N      steps between memory samples (default 600)\n"
       "  --seed N              the random generator's seed (default 1)\n"
       "  --species N           the player's species slot (default 7)\n"
-      "  --ground-tolerance T  how far an animal's body may reach below the terrain, units (default 0.1)\n"
+      "  --ground-tolerance T  how far a capsule-less animal may stand below the terrain, units (default 0.1)\n"
       "  --progress N          print a progress line every N steps (default 3600)\n"
       "  --wall-seconds S      stop after S seconds of wall time and report how far the run got");
 }
@@ -68,9 +68,11 @@ void print_report(const Options& o, const Report& r) {
     std::printf("sanitizer heap: %.1f MiB after the warm-up, peak after it %.1f MiB, at the end %.1f MiB\n",
                 mib(r.heap_warmup), mib(r.heap_peak_after), mib(r.heap_now));
   std::printf("positions: %ld animal checks; %ld non-finite, %ld under the ground (tolerance %.2f), %ld off the "
-              "terrain; a body at most %.4f units below the terrain; an origin at most %.4f below (%s)\n",
+              "terrain; a body at most %.4f units below the terrain (at most %.0f%% of a capsule's radius: %s); an origin at "
+              "most %.4f below (%s)\n",
               r.position_checks, r.non_finite, r.under_ground, static_cast<double>(o.ground_tolerance), r.off_terrain,
-              static_cast<double>(r.deepest), static_cast<double>(r.deepest_origin),
+              static_cast<double>(r.deepest), 100.0 * static_cast<double>(r.deepest_share),
+              r.deepest_share_animal.empty() ? "none" : r.deepest_share_animal.c_str(), static_cast<double>(r.deepest_origin),
               r.deepest_origin_animal.empty() ? "none" : r.deepest_origin_animal.c_str());
   std::printf("log: %ld warnings, %ld errors; informational lines by kind:\n", r.warnings, r.errors);
   for (const auto& [kind, n] : r.info_lines) std::printf("  %8ld  %s\n", n, kind.c_str());
