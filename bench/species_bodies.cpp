@@ -12,7 +12,9 @@
 // template (BM_GroundBodies): Carn, Kent, Styra, Igua, Pachy, Arge and Troo
 // the same way; their body logic includes the ground ray of each animal in
 // every frame, their physics the rigid bodies. BM_CreatureCoreBodies does
-// the same with computer-controlled Bary2s, the body on the creature core.
+// the same with computer-controlled Bary2s, the body on the creature core;
+// BM_CreatureScripts with the creature pack's seven scripted rigs (no key
+// held: they stand, count clip frames, play their cues and follow the ground).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -98,6 +100,9 @@ const char* const kFlyerTemplates[] = {"PteraAI", "QuetAI"};
 const char* const kGroundTemplates[] = {"CarnAI", "KentAI", "StyraAI", "IguaAI", "PachyAI", "ArgeAI", "TrooAI"};
 // The 22nd species on the creature core (its body, the core's clip counter, upkeep and input slots).
 const char* const kCoreTemplates[] = {"Bary2AI"};
+// The stand-alone creature scripts on the second template's tables, at frame rate.
+const char* const kScriptTemplates[] = {"ArgePack", "CarnPack", "IguaPack", "KentPack",
+                                        "PachyPack", "StyraPack", "TrooPack"};
 
 /// LargeWorldMain with its spawner emptied and `animals` of the set spread on a grid over it.
 int populate(engine::World& world, int animals, Templates templates) {
@@ -155,12 +160,14 @@ void BM_GroundBodies(benchmark::State& state) { run_bodies(state, kGroundTemplat
 void BM_QuadrupedBodies(benchmark::State& state) { run_bodies(state, kQuadrupedTemplates); }
 void BM_FlyerBodies(benchmark::State& state) { run_bodies(state, kFlyerTemplates); }
 void BM_CreatureCoreBodies(benchmark::State& state) { run_bodies(state, kCoreTemplates); }
+void BM_CreatureScripts(benchmark::State& state) { run_bodies(state, kScriptTemplates); }
 
 BENCHMARK(BM_SpeciesBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadrupedBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlyerBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroundBodies)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreatureCoreBodies)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatureScripts)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

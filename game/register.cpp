@@ -27,6 +27,7 @@
 #include "game/species/creature_core/bary_script.h"
 #include "game/species/creature_core/manager.h"
 #include "game/species/creature_core/shared.h"
+#include "game/species/creature_scripts/creature_script.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell {
@@ -85,6 +86,15 @@ void register_game(engine::Registry& registry) {
   registry.add<shared>("shared");
   registry.add<manager>("manager");
   registry.add<bary>("bary");
+
+  // The stand-alone creature scripts (game/species/creature_scripts/).
+  registry.add<arge_cs>("arge_cs");
+  registry.add<carn_cs>("carn_cs");
+  registry.add<igua_cs>("igua_cs");
+  registry.add<kent_cs>("kent_cs");
+  registry.add<pachy_cs>("pachy_cs");
+  registry.add<styra_cs>("styra_cs");
+  registry.add<troo_cs>("troo_cs");
 
   // The front end and the level routers.
   registry.add<Menu>("Menu");

@@ -216,17 +216,32 @@ void Impl::step_motor(Proxy& p, float dt) {
   }
 
   // The capsule's lowest point and its top, from the shape as built.
-  const btTransform pose = btTransform(to_bt(rotation), to_bt(position)) * p.built.offset;
   const auto& capsule = static_cast<const btCapsuleShape&>(*p.built.shape);
-  const btVector3 end_a = pose * btVector3(0, capsule.getHalfHeight(), 0);
-  const btVector3 end_b = pose * btVector3(0, -capsule.getHalfHeight(), 0);
-  const btVector3& low = end_a.y() < end_b.y() ? end_a : end_b;
-  const float top = std::max(end_a.y(), end_b.y()) + capsule.getRadius();
-  const Vector3 foot{low.x(), low.y() - capsule.getRadius(), low.z()};
+  Vector3 foot;
+  float top = 0;
+  auto measure = [&] {
+    const btTransform pose = btTransform(to_bt(rotation), to_bt(position)) * p.built.offset;
+    const btVector3 end_a = pose * btVector3(0, capsule.getHalfHeight(), 0);
+    const btVector3 end_b = pose * btVector3(0, -capsule.getHalfHeight(), 0);
+    const btVector3& low = end_a.y() < end_b.y() ? end_a : end_b;
+    top = std::max(end_a.y(), end_b.y()) + capsule.getRadius();
+    foot = {low.x(), low.y() - capsule.getRadius(), low.z()};
+  };
+  measure();
 
   const float lift = m.has_pose_ ? position.y - m.last_position_.y : 0.0f;
   const bool lifted = lift > settle_tolerance(position.y);
-  const Ground ground = ground_under(p, foot, top, m.ground_layer_mask);
+  Ground ground = ground_under(p, foot, top, m.ground_layer_mask);
+  // The world's end: a move that takes the foot from ground to where no
+  // ground is under it at all is held back across (game code's height and
+  // turn stand), so a character never walks off the edge of the world.
+  if (!ground.found && m.has_pose_ && m.has_ground_ &&
+      (position.x != m.last_position_.x || position.z != m.last_position_.z)) {
+    position = {m.last_position_.x, position.y, m.last_position_.z};
+    t.set_position(position);
+    measure();
+    ground = ground_under(p, foot, top, m.ground_layer_mask);
+  }
   p.motor_velocity = {0, m.vertical_speed_, 0};
 
   const float above = ground.found ? foot.y - ground.height : std::numeric_limits<float>::infinity();

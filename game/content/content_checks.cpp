@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "game/play/spawn_manager.h"
 #include "game/species/creature_core/core_checks.h"
+#include "game/species/creature_scripts/creature_script.h"
 #include "game/species/shell/species_controller.h"
 
 namespace talonfell {
@@ -85,6 +86,19 @@ std::string where_at(engine::Vector3 p) {
 }
 
 }  // namespace
+
+// --- creature scripts ---------------------------------------------------------------------------
+
+void check_creature_script(const StandaloneCreatureScript& script, const std::string& file,
+                           std::vector<ContentError>& out) {
+  BodyContract contract;
+  script.describe(contract);
+  check_body_contract(script, contract, file, out);
+  // The size of the rig and the factor of every translation and of the mass.
+  if (!std::isfinite(script.scale) || script.scale <= 0.0f)
+    out.push_back({file, path_of(script.game_object()), std::string(script.type_name()) + ".scale",
+                   "the script's scale sizes its rig and its mass: it must be above 0"});
+}
 
 // --- species rigs ------------------------------------------------------------------------------
 
@@ -213,6 +227,11 @@ void register_content_checks() {
     });
   });
   engine::register_content_check("creature cores", check_creature_cores);
+  engine::register_content_check("creature scripts", [](const engine::CheckedFile& f, std::vector<ContentError>& out) {
+    each_object(f.roots, [&](GameObject& o) {
+      if (const auto* script = o.get_component<StandaloneCreatureScript>()) check_creature_script(*script, f.file, out);
+    });
+  });
   engine::register_content_check("map placement", [](const engine::CheckedFile& f, std::vector<ContentError>& out) {
     if (f.kind == engine::CheckedFile::Kind::scene) check_map_placement(f, out);
   });

@@ -13,6 +13,8 @@
 //                 Bary on the core two audio sources, "Attack" first and a
 //                 child under its head (the `bary` script its whole contract);
 //                 a scene with creatures a manager on its main camera
+//   creature scripts  every stand-alone creature script its species' body
+//                 contract on its own object, and a scale above 0
 //   maps          every animal and rig slot stands above the ground under it,
 //                 and every spawn point above the highest ground along the
 //                 diagonal its animals are placed on
@@ -23,6 +25,7 @@
 namespace talonfell {
 
 class SpeciesController;
+class StandaloneCreatureScript;
 struct BodyContract;
 
 /// Registers both checks with the engine (idempotent).
@@ -31,6 +34,9 @@ void register_content_checks();
 /// The species-rig check of one animal; `file` names it in the faults.
 void check_species_rig(const SpeciesController& shell, const std::string& file,
                        std::vector<engine::ContentError>& out);
+/// The check of one creature script (its species' contract, its scale).
+void check_creature_script(const StandaloneCreatureScript& script, const std::string& file,
+                           std::vector<engine::ContentError>& out);
 /// What a body says it needs of the object `owner` is on (its animator
 /// states and parameters, bones, audio source and clip fields `owner` sets).
 void check_body_contract(const engine::Component& owner, const BodyContract& contract, const std::string& file,

@@ -6,6 +6,7 @@
 #include "engine/core/registry.h"
 #include "game/play/maps.h"
 #include "game/play/spawn_manager.h"
+#include "game/species/creature_scripts/creature_script.h"
 #include "game/species/roster.h"
 #include "game/species/shell/species_traits.h"
 
@@ -89,7 +90,17 @@ nlohmann::json export_facts() {
   }
   json spawner = json::array();
   for (const SpawnManager::Slot& s : SpawnManager::slots()) spawner.push_back(row(s.species).spawner);
+  // The creature scripts: the species whose rig and animator each runs, its
+  // construction scale, the factor of its mass and the clip fields content sets.
+  json scripts = json::array();
+  for (const creature_scripts::ScriptRow& row : creature_scripts::kScripts) {
+    json clips = json::array();
+    for (std::string_view c : row.table->clip_fields) clips.push_back(std::string(c));
+    scripts.push_back({{"name", row.name}, {"word", row.table->word}, {"scale", row.scale},
+                       {"mass_factor", row.mass_factor}, {"clips", clips}});
+  }
   return {{"species", species},
+          {"creature_scripts", scripts},
           {"spawner_order", spawner},
           {"dino_types", kDinoTypeNames},
           {"maps", maps}};

@@ -13,7 +13,8 @@ and audio clip fields):
   templates/BaryPack.json       a Bary rig on the core driven by the creature
                                 script `bary` (rigid body, forces)
   scenes/CreaturePack.json      the creature-pack map: three such rigs the
-                                camera's manager selects between (Tab)
+                                camera's manager selects between (Tab), and
+                                the creature scripts' rigs (creature_scripts.py)
   resources/audio_clips.json    the clips the body plays (the driver's catalogue)
 
 and, for the templates species.py builds, the parts of a Bary2 rig root:
@@ -25,7 +26,7 @@ camera carries (`camera_manager`), with the player's Bary2 under control.
 """
 import re
 
-from content_gen import bodies_first, bodies_second
+from content_gen import bodies_first, bodies_second, creature_scripts
 from content_gen.common import comment, compact, plain
 
 BODIES = {"Bary2"}
@@ -380,7 +381,7 @@ def pack_template(body):
 PACK_RIGS = [("Bary A", [0, 0.5, 0]), ("Bary B", [-12, 0.5, 8]), ("Bary C", [12, 0.5, 8])]
 
 
-def pack_scene():
+def pack_scene(facts):
     size = 400
     ground = {"name": "Ground", "tag": "Ground", "layer": 8, "position": [-size / 2, 0, -size / 2],
               "components": [{"type": "TerrainCollider", "samples_x": 2, "samples_z": 2, "heights": [0, 0, 0, 0],
@@ -395,7 +396,7 @@ def pack_scene():
                                                    for name, at in PACK_RIGS]}
     return {"comment": comment("the creature-pack map: Bary rigs on the creature core that the camera's manager "
                                "selects between (Tab); the selected one takes the keyboard and mouse."),
-            "objects": [ground, camera, creatures]}
+            "objects": [ground, camera, creatures] + creature_scripts.pack_objects(facts)}
 
 
 def generate(facts, out):
@@ -408,5 +409,5 @@ def generate(facts, out):
         out.add("rigs/%s.json" % RIG, compact(rig(body), 2))
         out.add("animators/%s.json" % ANIMATOR, compact(animator_controller(body), 2))
         out.add("templates/%s.json" % PACK_TEMPLATE, compact(pack_template(body), 2))
-        out.add("scenes/%s.json" % PACK_SCENE, plain(pack_scene(), 1))
+        out.add("scenes/%s.json" % PACK_SCENE, plain(pack_scene(facts), 1))
         out.add_clips({clip: clip_length(clip) for clip in body["clips"]})

@@ -341,6 +341,30 @@ def ground(m, g):
                            dict({"type": "Atmosphere"}, **LOOKS[m["name"]]["air"])]}
 
 
+# The walls round a map: static boxes along the ground's edges, from below
+# its lowest point to far above the flyers' ceilings, so no animal on a rigid
+# body (nor the player) walks or flies off the world and falls for ever (a
+# character motor stops at the ground's end by itself). They stand on the
+# default layer, never the ground layer the bodies' ground rays look at.
+BOUNDS_THICKNESS = 10
+BOUNDS_BOTTOM, BOUNDS_TOP = -100, 500
+
+
+def bounds(m):
+    inner = m["size"] / 2
+    centre = inner + BOUNDS_THICKNESS / 2
+    length = 2 * (inner + BOUNDS_THICKNESS)
+    height = BOUNDS_TOP - BOUNDS_BOTTOM
+    y = (BOUNDS_TOP + BOUNDS_BOTTOM) / 2
+    walls = []
+    for name, at, size in (("North", [0, y, centre], [length, height, BOUNDS_THICKNESS]),
+                           ("South", [0, y, -centre], [length, height, BOUNDS_THICKNESS]),
+                           ("East", [centre, y, 0], [BOUNDS_THICKNESS, height, length]),
+                           ("West", [-centre, y, 0], [BOUNDS_THICKNESS, height, length])):
+        walls.append({"name": name, "position": at, "components": [{"type": "BoxCollider", "size": size}]})
+    return {"name": "Bounds", "children": walls}
+
+
 def water(m):
     w = m["water"]
     return {"name": "Water", "tag": "Water", "position": w["at"],
@@ -389,7 +413,7 @@ def map_scene(m, rule, facts):
             overrides["Dinosaurs/" + species["word"]] = {
                 "components": [{"type": "DamageController", "TakeWaterDamage": True}]}
     from content_gen.publisher import bridge_instance  # the publisher generator imports this module
-    objects = [{"template": "PlayScene", "name": "Play", "overrides": overrides}, ground(m, g), water(m), scenery(m, g),
+    objects = [{"template": "PlayScene", "name": "Play", "overrides": overrides}, ground(m, g), bounds(m), water(m), scenery(m, g),
                {"template": ROUTER, "name": ROUTER}, bridge_instance()]
     template, name, (dx, dz) = GRAZER
     gx, gz = sx + dx, sz + dz

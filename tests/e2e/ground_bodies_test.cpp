@@ -260,6 +260,24 @@ namespace {
 
 // --- computer-controlled, in every map ---------------------------------------------------------------------
 
+// The map's ground as the dump shows it (no samples when it has none).
+Terrain terrain_of(const json& dump) {
+  Terrain g;
+  for (const json& o : dump["objects"])
+    if (o["name"] == "Ground")
+      if (const json* t = e2e::find_fields(o, "TerrainCollider")) {
+        g.nx = (*t)["samples_x"];
+        g.nz = (*t)["samples_z"];
+        g.h = (*t)["heights"].get<std::vector<float>>();
+        g.x0 = o["position"][0];
+        g.y0 = o["position"][1];
+        g.z0 = o["position"][2];
+        g.cell_x = (*t)["size"][0].get<float>() / static_cast<float>(g.nx - 1);
+        g.cell_z = (*t)["size"][1].get<float>() / static_cast<float>(g.nz - 1);
+      }
+  return g;
+}
+
 class WanderingGroundBodies : public ::testing::TestWithParam<std::string_view> {};
 
 // The spawned Iguas and Troos (the spawner makes both in the large world)
@@ -273,19 +291,7 @@ TEST_P(WanderingGroundBodies, WanderOnTheGroundAndBaryRoams) {
                                dir.path().string()},
                               dir / "dump.json");
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  Terrain g;
-  for (const json& o : r.dump["objects"])
-    if (o["name"] == "Ground")
-      if (const json* t = e2e::find_fields(o, "TerrainCollider")) {
-        g.nx = (*t)["samples_x"];
-        g.nz = (*t)["samples_z"];
-        g.h = (*t)["heights"].get<std::vector<float>>();
-        g.x0 = o["position"][0];
-        g.y0 = o["position"][1];
-        g.z0 = o["position"][2];
-        g.cell_x = (*t)["size"][0].get<float>() / static_cast<float>(g.nx - 1);
-        g.cell_z = (*t)["size"][1].get<float>() / static_cast<float>(g.nz - 1);
-      }
+  const Terrain g = terrain_of(r.dump);
   ASSERT_GT(g.nx, 1);
 
   // Where the map places its Barys.
@@ -329,6 +335,37 @@ TEST_P(WanderingGroundBodies, WanderOnTheGroundAndBaryRoams) {
   }
   EXPECT_EQ(barys, 2);
   EXPECT_EQ(roamed, 2);
+}
+
+// A Bary's forward move takes it to the ground's edge in well under half a
+// minute; the wall there keeps it on the map, on the ground, instead of
+// letting it walk off and fall for ever.
+TEST(MapWalls, KeepARoamingBaryOnTheMap) {
+  e2e::ScratchDir dir("ground_walls");
+  dir.write("prefs.json", R"({"Dino": 0})");
+  auto r = e2e::run_talonfell({"--headless", "--scene", "DinoIsland", "--seconds", "30", "--seed", "5", "--data-dir",
+                               dir.path().string()},
+                              dir / "dump.json");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const Terrain g = terrain_of(r.dump);
+  ASSERT_GT(g.nx, 1);
+  int barys = 0, at_the_edge = 0;
+  for (const json& o : r.dump["objects"]) {
+    if (!std::any_of(o["components"].begin(), o["components"].end(),
+                     [](const json& c) { return c["type"] == "BaryController"; }))
+      continue;
+    ++barys;
+    const float x = o["position"][0], y = o["position"][1], z = o["position"][2];
+    EXPECT_TRUE(g.covers(x, z)) << o["path"] << " at " << x << ", " << z << " has left the ground";
+    if (g.covers(x, z)) {
+      EXPECT_LT(g.off_ground(x, z, y), 1.0f) << o["path"];
+    }
+    const float margin = 5;
+    at_the_edge += x < g.x0 + margin || z < g.z0 + margin || x > g.x0 + g.cell_x * static_cast<float>(g.nx - 1) - margin ||
+                   z > g.z0 + g.cell_z * static_cast<float>(g.nz - 1) - margin;
+  }
+  EXPECT_EQ(barys, 2);
+  EXPECT_GT(at_the_edge, 0) << "a Bary reached the wall";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMap, WanderingGroundBodies, ::testing::ValuesIn(talonfell::kMapNames),

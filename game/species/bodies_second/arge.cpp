@@ -175,6 +175,11 @@ constexpr BendRow kBends[] = {
 
 constexpr Clamp kClamps[] = {{Field::spineYaw, -12, 12}, {Field::spinePitch, -10, 5}};
 
+}  // namespace
+
+// The tables by name: the species' creature script runs them too.
+namespace bodies_second {
+
 constexpr GroundTable kArgeTable{
     .word = "Arge",
     .clips = kClips.items,
@@ -212,8 +217,9 @@ constexpr GroundTable kArgeTable{
 };
 static_assert(valid(kArgeTable));
 
-}  // namespace
+}  // namespace bodies_second
 
-const BodyKind kArgeBody{"Arge", &bodies_second::make_body<kArgeTable>, kArgeTable.clip_fields};
+const BodyKind kArgeBody{"Arge", &bodies_second::make_body<bodies_second::kArgeTable>,
+                          bodies_second::kArgeTable.clip_fields};
 
 }  // namespace talonfell

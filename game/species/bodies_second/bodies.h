@@ -16,4 +16,17 @@ extern const BodyKind kArgeBody;   // arge.cpp
 extern const BodyKind kTrooBody;   // troo.cpp
 extern const BodyKind kBaryBody;   // bary.cpp
 
+namespace bodies_second {
+struct GroundTable;
+// Each species' tables (ground_aligned_body.h), which its body and its
+// creature script run.
+extern const GroundTable kCarnTable;
+extern const GroundTable kKentTable;
+extern const GroundTable kStyraTable;
+extern const GroundTable kIguaTable;
+extern const GroundTable kPachyTable;
+extern const GroundTable kArgeTable;
+extern const GroundTable kTrooTable;
+}  // namespace bodies_second
+
 }  // namespace talonfell

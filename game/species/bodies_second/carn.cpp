@@ -221,6 +221,11 @@ constexpr BendRow kBends[] = {
 
 constexpr Clamp kClamps[] = {{Field::spineYaw, -25, 25}, {Field::spinePitch, -12, 12}};
 
+}  // namespace
+
+// The tables by name: the species' creature script runs them too.
+namespace bodies_second {
+
 constexpr GroundTable kCarnTable{
     .word = "Carn",
     .clips = kClips.items,
@@ -259,8 +264,9 @@ constexpr GroundTable kCarnTable{
 };
 static_assert(valid(kCarnTable));
 
-}  // namespace
+}  // namespace bodies_second
 
-const BodyKind kCarnBody{"Carn", &bodies_second::make_body<kCarnTable>, kCarnTable.clip_fields};
+const BodyKind kCarnBody{"Carn", &bodies_second::make_body<bodies_second::kCarnTable>,
+                          bodies_second::kCarnTable.clip_fields};
 
 }  // namespace talonfell

@@ -4,6 +4,7 @@
 #include "game/species/bodies_second/ground_aligned_body.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -34,45 +35,63 @@ LookSource& no_look() {
 
 bool any_set(const Condition& c) { return !bodies_first::trivial(c); }
 
-class GroundAlignedBody final : public SpeciesBody {
+/// The component the steps run for: its object, transform and world, and
+/// the control record when a species controller drives them (none for a
+/// creature script, whose steps read and clear no record).
+struct Host {
+  engine::Component& self;
+  SpeciesController* shell = nullptr;
+};
+
+class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
  public:
-  explicit GroundAlignedBody(const GroundTable& table)
-      : t_(table), clips_(table.clip_fields.size()), bones_(table.bones.size()), reader_(table.state_hashes) {
+  explicit GroundAlignedBody(const GroundTable& table, const Departures* departures = nullptr)
+      : t_(table), clips_(table.clip_fields.size()), bones_(table.bones.size()), reader_(table.state_hashes),
+        look_cfg_(departures ? departures->look : table.look), scale_(table.scale) {
     for (const BendRow& b : t_.bends) bent_bones_ |= b.bones;
+    if (departures) resolve(*departures);
   }
 
   const GroundTable& table() const { return t_; }
-  GroundState& state() { return st_; }
+  GroundState& state() override { return st_; }
   const GroundState& state() const { return st_; }
   void set_look(LookSource* look) { look_ = look; }
 
   // --- creation ------------------------------------------------------------------------------
 
-  void create(SpeciesController& shell) override {
-    engine::GameObject& o = shell.game_object();
-    for (Create step : t_.creation) {
+  void create(SpeciesController& shell) override { create(Host{shell, &shell}, t_.creation); }
+
+  void create(const Host& h, const List<Create, 6>& steps) {
+    engine::GameObject& o = h.self.game_object();
+    for (Create step : steps) {
       switch (step) {
-        case Create::find_player: shell.FindPlayerComponents(); break;
-        case Create::bones: find_bones(shell); break;
+        case Create::find_player:
+          if (h.shell) h.shell->FindPlayerComponents();
+          break;
+        case Create::bones: find_bones(h); break;
         case Create::components:
           source_ = engine::Ref<engine::AudioSource>(o.get_component<engine::AudioSource>());
           anim_ = engine::Ref<engine::Animator>(o.get_component<engine::Animator>());
           rg_ = engine::Ref<engine::Rigidbody>(o.get_component<engine::Rigidbody>());
-          if (!source_) warn(shell, "audio source", "no AudioSource on the animal: its sound cues are silent");
+          if (!source_) warn(h, "audio source", "no AudioSource on the animal: its sound cues are silent");
           if (!anim_)
-            warn(shell, "animator", "no Animator on the animal: it writes no parameters, sees no state and does not move");
+            warn(h, "animator", "no Animator on the animal: it writes no parameters, sees no state and does not move");
           if (!rg_)
-            warn(shell, "rigid body", "no Rigidbody on the animal: it is never made kinematic, and still follows the ground");
+            warn(h, "rigid body", "no Rigidbody on the animal: it is never made kinematic, and still follows the ground");
           break;
-        case Create::dino_index: shell.CurrentDinoIndex = shell.world().prefs().get_int(pref_keys::kDino, 0); break;
-        case Create::unit_scale: shell.transform().set_local_scale(Vector3::one()); break;
+        case Create::dino_index:
+          if (h.shell) h.shell->CurrentDinoIndex = h.self.world().prefs().get_int(pref_keys::kDino, 0);
+          break;
+        case Create::unit_scale: h.self.transform().set_local_scale(Vector3::one()); break;
       }
     }
   }
 
   // --- the water check ---------------------------------------------------------------------------
 
-  void trigger(SpeciesController&, engine::Collider& other, Contact kind) override {
+  void trigger(SpeciesController&, engine::Collider& other, Contact kind) override { trigger(other, kind); }
+
+  void trigger(engine::Collider& other, Contact kind) override {
     if (kind == Contact::enter || other.game_object().name() != "Water") return;
     const bool in = kind == Contact::stay;
     st_.onwater = in;
@@ -85,7 +104,7 @@ class GroundAlignedBody final : public SpeciesBody {
     if (t_.inert_when_ai && shell.IsAI) return;
     bodies_first::ShellKeys keys(shell);
     now_ = read_state();
-    run(shell, keys, t_.frame, shell.world().time().delta_time);
+    run(Host{shell, &shell}, keys, t_.frame, shell.world().time().delta_time);
   }
 
   // Nothing in a step advances the animator: one read of its state serves the step.
@@ -93,18 +112,36 @@ class GroundAlignedBody final : public SpeciesBody {
     if (t_.inert_when_ai && shell.IsAI) return;
     bodies_first::ShellKeys keys(shell);
     now_ = read_state();
-    run(shell, keys, t_.physics, shell.world().time().delta_time);
+    run(Host{shell, &shell}, keys, t_.physics, shell.world().time().delta_time);
   }
 
   void after_animation(SpeciesController& shell) override {
     bodies_first::ShellKeys keys(shell);
     now_ = read_state();
-    run(shell, keys, t_.late, shell.world().time().delta_time);
+    run(Host{shell, &shell}, keys, t_.late, shell.world().time().delta_time);
   }
+
+  // --- a driver without the control shell --------------------------------------------------------
+
+  // The record's steps (the links, the index) have no record to work on.
+  void create(engine::Component& self) override { create(Host{self}, t_.creation); }
+
+  void run(engine::Component& self, KeySource& keys, LookSource& look, std::span<const FrameStep> steps,
+           float dt) override {
+    now_ = read_state();
+    LookSource* const saved = look_;
+    look_ = &look;
+    run(Host{self}, keys, steps, dt);
+    look_ = saved;
+  }
+
+  void set_scale(float s) override { scale_ = s; }
 
   // --- content ----------------------------------------------------------------------------------
 
-  void describe(const SpeciesController&, BodyContract& c) const override {
+  void describe(const SpeciesController&, BodyContract& c) const override { describe(c); }
+
+  void describe(BodyContract& c) const override {
     const std::string word(t_.word);
     c.needs_animator = true;
     c.needs_audio_source = !t_.cues.empty() || !t_.timed.empty();
@@ -145,21 +182,21 @@ class GroundAlignedBody final : public SpeciesBody {
  private:
   float& f(Field x) { return st_.field(x); }
 
-  void warn(SpeciesController& shell, const std::string& what, const std::string& message) {
-    const std::string where = shell.game_object().transform().path();
-    if (shell.world().service<bodies_first::BodyWarnings>().first_time(std::string(t_.word) + ":" + what))
+  void warn(const Host& h, const std::string& what, const std::string& message) {
+    const std::string where = h.self.game_object().transform().path();
+    if (h.self.world().service<bodies_first::BodyWarnings>().first_time(std::string(t_.word) + ":" + what))
       engine::log::warning(t_.word, " body on \"", where, "\": ", message);
   }
 
-  void find_bones(SpeciesController& shell) {
-    engine::Transform* root = shell.transform().find(t_.word);
+  void find_bones(const Host& h) {
+    engine::Transform* root = h.self.transform().find(t_.word);
     std::string missing;
     for (std::size_t i = 0; i < t_.bones.size(); ++i) {
       engine::Transform* bone = root ? root->find(t_.bones[i].path) : nullptr;
       bones_.bone(i) = engine::Ref<engine::Transform>(bone);
       if (!bone) missing += (missing.empty() ? "" : ", ") + std::string(t_.word) + "/" + std::string(t_.bones[i].path);
     }
-    if (!missing.empty()) warn(shell, "bones:" + missing, "no bone at " + missing + "; the body leaves it alone");
+    if (!missing.empty()) warn(h, "bones:" + missing, "no bone at " + missing + "; the body leaves it alone");
   }
 
   StateNow read_state() { return reader_.read(anim_.get()); }
@@ -176,29 +213,33 @@ class GroundAlignedBody final : public SpeciesBody {
     return -1;
   }
 
-  void run(SpeciesController& shell, KeySource& keys, std::span<const FrameStep> steps, float dt) {
+  void clear(const Host& h, Flags fl) {
+    if (h.shell) bodies_first::clear_flags(*h.shell, fl);
+  }
+
+  void run(const Host& h, KeySource& keys, std::span<const FrameStep> steps, float dt) {
     for (const FrameStep& s : steps) {
       switch (s.step) {
         case Step::ai_move:
-          if (shell.IsAI) shell.AIMove();
+          if (h.shell && h.shell->IsAI) h.shell->AIMove();
           break;
         case Step::die_clear:
-          if (shell.Die) bodies_first::clear_flags(shell, t_.death_cleared);
+          if (h.shell && h.shell->Die) clear(h, t_.death_cleared);
           break;
         case Step::parameter: {
           const Parameter& chain = t_.chains[s.index];
           // A held value (Troo's "Idle" 100) is not replaced by the chain's default.
           const bool held = t_.hold >= 0 && chain.param == t_.hold && reads(t_.hold) == t_.hold_value;
           bodies_first::run_chain(keys, chain, now_, anim_.get(), t_.params,
-                                  [&](Flags fl) { bodies_first::clear_flags(shell, fl); }, !held);
+                                  [&](Flags fl) { clear(h, fl); }, !held);
           break;
         }
         case Step::steer: steer(keys); break;
         case Step::look: look(keys); break;
         case Step::reset: st_.reset = bodies_first::holds(t_.rest, now_); break;
-        case Step::motion: motion(shell, dt); break;
+        case Step::motion: motion(h, dt); break;
         case Step::clip_frame: st_.animcount = bodies_first::clip_frame(now_); break;
-        case Step::sound_cues: sound_cues(shell); break;
+        case Step::sound_cues: sound_cues(h); break;
         case Step::roll: f(Field::spineRoll) = f(Field::spineYaw) * f(Field::spinePitch) / t_.roll_divisor; break;
         case Step::balance:
           f(Field::balance) = mathf::lerp(f(Field::balance), f(Field::ang) * t_.balance_factor, t_.balance_rate);
@@ -208,12 +249,14 @@ class GroundAlignedBody final : public SpeciesBody {
           break;
         case Step::bends: bend(); break;
         case Step::rigid_body: rigid_body(); break;
-        case Step::ground: ground(shell, dt); break;
-        case Step::flag_moves: flag_moves(shell, keys); break;
+        case Step::ground: ground(h, dt); break;
+        case Step::flag_moves:
+          if (h.shell) flag_moves(*h.shell, keys);
+          break;
         case Step::forward_in:
           if (bodies_first::holds(t_.moving, now_)) {
             engine::log::info("Animation Found!!");
-            translate(shell, Translate::forward);
+            translate(h.self, Translate::forward);
           }
           break;
         case Step::timed_cues: timed_cues(); break;
@@ -232,7 +275,7 @@ class GroundAlignedBody final : public SpeciesBody {
   }
 
   void look(KeySource& keys) {
-    const Look& l = t_.look;
+    const Look& l = look_cfg_;
     if (keys.key(DinoKey::Mouse1) && !st_.reset) {
       if (l.mode == Look::Mode::keep) return;
       const engine::Vector2 axes = (look_ ? *look_ : no_look()).look();
@@ -272,26 +315,29 @@ class GroundAlignedBody final : public SpeciesBody {
     return false;
   }
 
-  void motion(SpeciesController& shell, float dt) {
-    for (const MotionRow& row : t_.motion) {
+  void motion(const Host& h, float dt) {
+    for (std::size_t i = 0; i < t_.motion.size(); ++i) {
+      const MotionRow& row = t_.motion[i];
       if (!bodies_first::holds(row.states, now_)) continue;
-      turn(shell, row.turn);
+      turn(h.self, row.turn);
       bool applied = false;
       for (const SpeedRule& r : row.speed) {
         if (r.otherwise && applied) continue;
         applied = speed_rule(r, dt);
       }
-      if (bodies_first::holds(row.translate_when, now_)) translate(shell, row.translate);
+      if (!bodies_first::holds(row.translate_when, now_)) return;
+      if (const RowMove* m = row_move(i)) lift(h.self, row.translate, m->by);
+      else translate(h.self, row.translate);
       return;
     }
   }
 
-  void turn(SpeciesController& shell, const Turn& t) {
+  void turn(engine::Component& self, const Turn& t) {
     if (t.by == Turn::By::none || !bodies_first::holds(t.when, now_)) return;
     if (any_set(t.unless) && bodies_first::holds(t.unless, now_)) return;
     if (any_set(t.unless_also) && bodies_first::holds(t.unless_also, now_)) return;
     const float degrees = t.by == Turn::By::fixed ? t.degrees : f(Field::ang);
-    engine::Transform& tr = shell.transform();
+    engine::Transform& tr = self.transform();
     tr.set_rotation(tr.rotation() * Quaternion::angle_axis(degrees, {0.0f, static_cast<float>(t.sign), 0.0f}));
   }
 
@@ -300,41 +346,91 @@ class GroundAlignedBody final : public SpeciesBody {
     return a ? a->speed : 1.0f;
   }
 
-  void translate(SpeciesController& shell, Translate how) {
+  void translate(engine::Component& self, Translate how) {
     if (how == Translate::none) return;
-    const float d = f(Field::velZ) * t_.scale * playback_speed();
+    const float d = f(Field::velZ) * scale_ * playback_speed();
     const Vector3 by = how == Translate::forward ? Vector3{0.0f, 0.0f, d}
                        : how == Translate::left  ? Vector3{-d, 0.0f, 0.0f}
                                                  : Vector3{d, 0.0f, 0.0f};
-    if (by != Vector3::zero()) shell.transform().translate(by);
+    if (by != Vector3::zero()) self.transform().translate(by);
   }
 
-  void sound_cues(SpeciesController& shell) {
+  /// A driver's translation by velY in place of the row's own (RowMove).
+  void lift(engine::Component& self, Translate row, Lift by) {
+    const float v = f(Field::velZ) * scale_, y = f(Field::velY);
+    Vector3 d;
+    switch (by) {
+      case Lift::side: {
+        const float x = v * playback_speed();
+        d = {row == Translate::left ? -x : row == Translate::right ? x : 0.0f, y, 0.0f};
+        break;
+      }
+      case Lift::forward: d = {0.0f, y * scale_, v * playback_speed()}; break;
+      case Lift::forward_steady: d = {0.0f, y * scale_, v}; break;
+    }
+    if (d != Vector3::zero()) self.transform().translate(d);
+  }
+
+  const RowMove* row_move(std::size_t row) const {
+    for (const RowMove& m : moves_)
+      if (m.row == row + 1) return &m;
+    return nullptr;
+  }
+
+  void sound_cues(const Host& h) {
     bodies_first::CueState cs{st_.animcount, st_.soundplayed, st_.isdead};
-    bodies_first::run_cues(t_.cues, now_, cs, t_.death_threshold, [&](const Cue& cue) { play(shell, cue); },
-                           [&](Flags fl) { bodies_first::clear_flags(shell, fl); });
+    bodies_first::run_cues(t_.cues, now_, cs, t_.death_threshold, [&](const Cue& cue) { play(h.self, cue); },
+                           [&](Flags fl) { clear(h, fl); });
     st_.soundplayed = cs.soundplayed;
     st_.isdead = cs.isdead;
   }
 
   // The draws happen whether or not the animal has an audio source, so the
   // shared generator's sequence does not depend on the content.
-  void play(SpeciesController& shell, const Cue& cue) {
-    engine::RandomSource& random = shell.world().random();
+  void play(engine::Component& self, const Cue& cue) {
+    engine::RandomSource& random = self.world().random();
     const float pitch = cue.keeps_pitch ? 0.0f : random.range(cue.pitch_lo, cue.pitch_hi);
     const float volume = random.range(cue.volume_lo, cue.volume_hi);
     std::size_t clip = cue.clip;
     if (cue.clip == kStepClip) clip = st_.onwater ? t_.step_water : t_.step_land;
     else if (cue.clip == kFallClip) clip = st_.onwater ? t_.fall_water : t_.fall_land;
+    for (const auto& [swapped, to] : swaps_)
+      if (swapped == &cue) clip = to;
     engine::AudioSource* source = source_.get();
     if (!source || clip >= clips_.size()) return;
     if (!cue.keeps_pitch) source->pitch = pitch;
     source->play_one_shot(clips_[clip], volume);
   }
 
+  /// Finds each swapped cue in the tables once; a departure that names no cue
+  /// of its row is a fault of the driver's own table.
+  void resolve(const Departures& d) {
+    moves_ = d.row_moves;
+    auto field = [&](std::string_view name) {
+      for (std::size_t i = 0; i < t_.clip_fields.size(); ++i)
+        if (t_.clip_fields[i] == name) return static_cast<std::uint8_t>(i);
+      throw std::logic_error(std::string(t_.word) + ": no clip field " + std::string(name));
+    };
+    for (const CueSwap& s : d.cue_swaps) {
+      if (s.row < 1 || s.row > t_.cues.size())
+        throw std::logic_error(std::string(t_.word) + ": no cue row " + std::to_string(s.row));
+      const std::uint8_t from = field(s.from), to = field(s.to);
+      const Cue* found = nullptr;
+      for (const Cue& c : t_.cues[s.row - 1].cues)
+        if (c.clip == from && bodies_first::has_frame({c.frames.begin(), c.frames.size()}, s.frame)) found = &c;
+      if (!found)
+        throw std::logic_error(std::string(t_.word) + ": cue row " + std::to_string(s.row) + " plays no " +
+                               std::string(s.from) + " on frame " + std::to_string(s.frame));
+      swaps_.emplace_back(found, to);
+    }
+    for (const RowMove& m : moves_)
+      if (m.row < 1 || m.row > t_.motion.size())
+        throw std::logic_error(std::string(t_.word) + ": no motion row " + std::to_string(m.row));
+  }
+
   // --- the computer-only body's own steps --------------------------------------------------------
 
-  void yaw(SpeciesController& shell, float degrees) {
+  void yaw(engine::Component& shell, float degrees) {
     engine::Transform& tr = shell.transform();
     tr.set_rotation(tr.rotation() * Quaternion::angle_axis(degrees, {0.0f, 1.0f, 0.0f}));
   }
@@ -402,14 +498,14 @@ class GroundAlignedBody final : public SpeciesBody {
     if (!rg->freeze_rotation()) rg->set_freeze_rotation(true);
   }
 
-  void ground(SpeciesController& shell, float dt) {
+  void ground(const Host& h, float dt) {
     const GroundAlign& g = t_.ground;
     if (g.hold >= 0 && reads(g.hold) == g.hold_value) return;
-    engine::Transform& tr = shell.transform();
+    engine::Transform& tr = h.self.transform();
     const Vector3 up = tr.up();
     engine::RaycastHit hit;
     // Triggers (water volumes) never block the ray.
-    if (!shell.world().service<engine::PhysicsWorld>().raycast(tr.position() + up, -up,
+    if (!h.self.world().service<engine::PhysicsWorld>().raycast(tr.position() + up, -up,
                                                               std::numeric_limits<float>::infinity(), hit, g.mask,
                                                               engine::QueryTriggers::ignore))
       return;
@@ -454,6 +550,10 @@ class GroundAlignedBody final : public SpeciesBody {
   engine::Ref<engine::Rigidbody> rg_;
   bodies_first::StateReader reader_;
   LookSource* look_ = nullptr;
+  Look look_cfg_;
+  float scale_;  // every translation's factor
+  std::vector<std::pair<const Cue*, std::uint8_t>> swaps_;  // a cue of the tables and the clip played instead
+  std::span<const RowMove> moves_;
   int state_param_ = state_param();
 };
 
@@ -461,6 +561,10 @@ class GroundAlignedBody final : public SpeciesBody {
 
 std::unique_ptr<SpeciesBody> make_ground_aligned_body(const GroundTable& table) {
   return std::make_unique<GroundAlignedBody>(table);
+}
+
+std::unique_ptr<GroundSteps> make_ground_steps(const GroundTable& table, const Departures& departures) {
+  return std::make_unique<GroundAlignedBody>(table, &departures);
 }
 
 const GroundState* ground_state(const SpeciesBody& body) {

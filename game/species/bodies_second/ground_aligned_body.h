@@ -29,7 +29,8 @@
 //
 // The steps take their time step and read their keys and look axes through
 // small interfaces (KeySource, LookSource), so a driver other than the
-// species controller can run the same tables from real keys and frame time.
+// species controller can run the same tables from real keys and frame time
+// (GroundSteps, the creature scripts' interpreter).
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -42,6 +43,8 @@
 #include "game/species/shell/species_body.h"
 
 namespace engine {
+class Collider;
+class Component;
 class GameObject;
 }
 
@@ -370,6 +373,62 @@ constexpr bool valid(const GroundTable& t) {
     if (!within(c.states, clips) || c.clip >= fields) return false;
   return true;
 }
+
+struct GroundState;
+
+// --- a driver without the control shell (the creature scripts) ----------------------------
+
+/// How a driver's translation of a motion row uses velY in place of the
+/// row's own (Troo's script jumps): with d = velZ x scale,
+///   side            (-+d x playback speed, velY, 0), the row's side
+///   forward         (0, velY x scale, d x playback speed)
+///   forward_steady  (0, velY x scale, d)
+enum class Lift : std::uint8_t { side, forward, forward_steady };
+/// Motion row `row` (1-based, as the species' table counts its rows) translates by `by`.
+struct RowMove {
+  std::uint8_t row = 0;
+  Lift by = Lift::forward;
+};
+/// In cue row `row` (1-based), the cue of clip field `from` on `frame` plays `to` instead (same pitch and volume).
+struct CueSwap {
+  std::uint8_t row = 0;
+  std::uint8_t frame = 0;
+  std::string_view from, to;
+};
+
+/// What a driver runs differently from its species' tables; everything
+/// else is the tables themselves.
+struct Departures {
+  Look look;  // the look step's factors and signs (the controllers never reach it)
+  std::span<const CueSwap> cue_swaps;
+  std::span<const RowMove> row_moves;
+};
+
+/// The template's steps on a species' tables for a component without a
+/// control shell: no record is read or cleared (no computer control, no
+/// death clearing, no links, no index), keys and look axes come from the
+/// sources the driver passes, and the driver's own step lists say what runs
+/// when. Lives as long as its driver; `self` must be the driver's component.
+class GroundSteps {
+ public:
+  virtual ~GroundSteps() = default;
+  /// The table's creation steps that need no record (bones, components).
+  virtual void create(engine::Component& self) = 0;
+  /// One pass of `steps` (one read of the animator's state); dt in seconds.
+  virtual void run(engine::Component& self, KeySource& keys, LookSource& look, std::span<const FrameStep> steps,
+                   float dt) = 0;
+  /// The water check.
+  virtual void trigger(engine::Collider& other, SpeciesBody::Contact kind) = 0;
+  /// Every translation's factor from the next motion row on (the table's `scale` until set).
+  virtual void set_scale(float scale) = 0;
+  virtual GroundState& state() = 0;
+  virtual engine::AudioClip* clip_field(std::size_t index) = 0;
+  virtual void describe(BodyContract& c) const = 0;
+  virtual void dump(nlohmann::json& out) const = 0;
+};
+
+/// Throws std::logic_error when a departure names a row, cue or clip field the table lacks.
+std::unique_ptr<GroundSteps> make_ground_steps(const GroundTable& table, const Departures& departures);
 
 std::unique_ptr<SpeciesBody> make_ground_aligned_body(const GroundTable& table);
 

@@ -195,6 +195,11 @@ constexpr BendRow kBends[] = {
 
 constexpr Clamp kClamps[] = {{Field::spineYaw, -30, 30}, {Field::spinePitch, -15, 20}};
 
+}  // namespace
+
+// The tables by name: the species' creature script runs them too.
+namespace bodies_second {
+
 constexpr GroundTable kIguaTable{
     .word = "Igua",
     .clips = kClips.items,
@@ -231,8 +236,9 @@ constexpr GroundTable kIguaTable{
 };
 static_assert(valid(kIguaTable));
 
-}  // namespace
+}  // namespace bodies_second
 
-const BodyKind kIguaBody{"Igua", &bodies_second::make_body<kIguaTable>, kIguaTable.clip_fields};
+const BodyKind kIguaBody{"Igua", &bodies_second::make_body<bodies_second::kIguaTable>,
+                          bodies_second::kIguaTable.clip_fields};
 
 }  // namespace talonfell

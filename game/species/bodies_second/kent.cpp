@@ -189,6 +189,11 @@ constexpr BendRow kBends[] = {
 
 constexpr Clamp kClamps[] = {{Field::spineYaw, -30, 30}, {Field::spinePitch, -10, 15}};
 
+}  // namespace
+
+// The tables by name: the species' creature script runs them too.
+namespace bodies_second {
+
 constexpr GroundTable kKentTable{
     .word = "Kent",
     .clips = kClips.items,
@@ -225,8 +230,9 @@ constexpr GroundTable kKentTable{
 };
 static_assert(valid(kKentTable));
 
-}  // namespace
+}  // namespace bodies_second
 
-const BodyKind kKentBody{"Kent", &bodies_second::make_body<kKentTable>, kKentTable.clip_fields};
+const BodyKind kKentBody{"Kent", &bodies_second::make_body<bodies_second::kKentTable>,
+                          bodies_second::kKentTable.clip_fields};
 
 }  // namespace talonfell

@@ -153,6 +153,11 @@ constexpr BendRow kBends[] = {
 
 constexpr Clamp kClamps[] = {{Field::spineYaw, -25, 25}, {Field::spinePitch, -12, 12}};
 
+}  // namespace
+
+// The tables by name: the species' creature script runs them too.
+namespace bodies_second {
+
 constexpr GroundTable kPachyTable{
     .word = "Pachy",
     .clips = kClips.items,
@@ -189,8 +194,9 @@ constexpr GroundTable kPachyTable{
 };
 static_assert(valid(kPachyTable));
 
-}  // namespace
+}  // namespace bodies_second
 
-const BodyKind kPachyBody{"Pachy", &bodies_second::make_body<kPachyTable>, kPachyTable.clip_fields};
+const BodyKind kPachyBody{"Pachy", &bodies_second::make_body<bodies_second::kPachyTable>,
+                          bodies_second::kPachyTable.clip_fields};
 
 }  // namespace talonfell

@@ -196,6 +196,11 @@ constexpr BendRow kBends[] = {
 
 constexpr Clamp kClamps[] = {{Field::spineYaw, -20, 20}, {Field::spinePitch, -15, 15}};
 
+}  // namespace
+
+// The tables by name: the species' creature script runs them too.
+namespace bodies_second {
+
 constexpr GroundTable kStyraTable{
     .word = "Styra",
     .clips = kClips.items,
@@ -232,8 +237,9 @@ constexpr GroundTable kStyraTable{
 };
 static_assert(valid(kStyraTable));
 
-}  // namespace
+}  // namespace bodies_second
 
-const BodyKind kStyraBody{"Styra", &bodies_second::make_body<kStyraTable>, kStyraTable.clip_fields};
+const BodyKind kStyraBody{"Styra", &bodies_second::make_body<bodies_second::kStyraTable>,
+                          bodies_second::kStyraTable.clip_fields};
 
 }  // namespace talonfell

@@ -232,6 +232,11 @@ constexpr BendRow kBends[] = {
 
 constexpr Clamp kClamps[] = {{Field::spineYaw, -16, 16}, {Field::spinePitch, -9, 9}};
 
+}  // namespace
+
+// The tables by name: the species' creature script runs them too.
+namespace bodies_second {
+
 constexpr GroundTable kTrooTable{
     .word = "Troo",
     .clips = kClips.items,
@@ -277,8 +282,9 @@ constexpr GroundTable kTrooTable{
 };
 static_assert(valid(kTrooTable));
 
-}  // namespace
+}  // namespace bodies_second
 
-const BodyKind kTrooBody{"Troo", &bodies_second::make_body<kTrooTable>, kTrooTable.clip_fields};
+const BodyKind kTrooBody{"Troo", &bodies_second::make_body<bodies_second::kTrooTable>,
+                          bodies_second::kTrooTable.clip_fields};
 
 }  // namespace talonfell

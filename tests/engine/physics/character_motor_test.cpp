@@ -316,6 +316,31 @@ TEST_F(Motors, WalkingOffALedgeFallsWithGravityAndLandsBelow) {
   EXPECT_NEAR(on_ledge.contacts[0].normal.y, 1.0f, 1e-3f);
 }
 
+// The world's end: the ground ends at x 50 with nothing beyond. An animal
+// walking on across it is held at its last step on the ground, still
+// grounded, while its moves along the edge still apply; one that had no
+// ground to begin with falls (NoGround below).
+TEST_F(Motors, AtTheEndOfTheWorldAWalkerIsHeldOnTheGround) {
+  flat_ground(0);
+  CharacterMotor& m = animal("Animal", {47.6f, 0, 0});
+  Mover& walk = m.game_object().add_component<Mover>();
+  walk.step = {0.5f, 0, 0.25f};
+  frames(10);
+  const Vector3 held = m.transform().position();
+  EXPECT_NEAR(held.x, 49.6f, 1e-4f);  // the foot's last step that had ground under it
+  EXPECT_TRUE(m.grounded());
+  EXPECT_TRUE(m.has_ground());
+  EXPECT_EQ(held.y, 0.0f);
+  EXPECT_NEAR(held.z, 1.0f, 1e-4f);  // the moves that crossed were held whole, along the edge too
+  walk.step = {0, 0, 0.25f};
+  frames(4);
+  EXPECT_NEAR(m.transform().position().z, 2.0f, 1e-4f);  // along the edge it walks on
+  walk.step = {-0.5f, 0, 0};
+  frames(2);
+  EXPECT_NEAR(m.transform().position().x, 48.6f, 1e-4f);  // and back onto the ground
+  EXPECT_TRUE(m.grounded());
+}
+
 // --- falling and jumping ---------------------------------------------------------------------
 
 struct GravityCase {

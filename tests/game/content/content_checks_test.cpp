@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "game/content/content_checks.h"
 #include "game/play/spawn_manager.h"
+#include "game/species/creature_scripts/creature_script.h"
 #include "game/species/shell/species_controller.h"
 #include "tests/engine/temp_content.h"
 
@@ -161,6 +162,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapPlacementCheck,
                            std::string n;
                            for (char ch : std::string(info.param.what))
                              n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+// --- creature scripts ------------------------------------------------------------------------
+
+// A creature script against its species' contract, on the shipped Carn
+// animator and rig: what is missing, named on the script's own object.
+struct ScriptCheckCase {
+  const char* what;
+  bool rigidbody = true;
+  float scale = 1.0f;
+  bool clips_set = true;
+  const char* fault = nullptr;  // a part of every fault; nullptr: none
+  friend void PrintTo(const ScriptCheckCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class CreatureScriptCheck : public ::testing::TestWithParam<ScriptCheckCase> {};
+
+TEST_P(CreatureScriptCheck, HoldsTheScriptToItsSpeciesContract) {
+  const ScriptCheckCase& c = GetParam();
+  const auto saved = engine::content::dir();
+  engine::content::set_dir(TALONFELL_CONTENT_DIR);
+  std::vector<engine::ContentError> out;
+  {
+    engine::World world;
+    engine::GameObject& o = world.create_object("CarnPack");
+    o.set_active(false);
+    auto* s = static_cast<StandaloneCreatureScript*>(o.add_component("carn_cs"));
+    s->scale = c.scale;
+    BodyContract contract;
+    s->describe(contract);
+    if (c.clips_set)
+      for (std::size_t i = 0; i < contract.clips.size(); ++i) s->clip_field(i)->name = contract.clips[i];
+    auto& animator = o.add_component<engine::Animator>();
+    animator.controller.name = "Carn";
+    animator.rig.name = "Carn";
+    o.add_component<engine::AudioSource>();
+    if (c.rigidbody) o.add_component<engine::Rigidbody>();
+    check_creature_script(*s, "templates/CarnPack.json", out);
+  }
+  engine::content::set_dir(saved);
+  if (!c.fault) {
+    EXPECT_TRUE(out.empty()) << out.front().to_string();
+    return;
+  }
+  ASSERT_FALSE(out.empty());
+  for (const engine::ContentError& e : out) {
+    EXPECT_EQ(e.file, "templates/CarnPack.json");
+    EXPECT_EQ(e.object_path, "CarnPack");
+    EXPECT_NE(e.to_string().find(c.fault), std::string::npos) << e.to_string();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CreatureScriptCheck,
+                         ::testing::Values(ScriptCheckCase{"everything there"},
+                                           ScriptCheckCase{"no rigid body", false, 1.0f, true, "Rigidbody"},
+                                           ScriptCheckCase{"a scale of 0", true, 0.0f, true, "carn_cs.scale"},
+                                           ScriptCheckCase{"clips not set", true, 1.0f, false, "it is not set"}),
+                         [](const ::testing::TestParamInfo<ScriptCheckCase>& i) {
+                           std::string n = i.param.what;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
                            return n;
                          });
 

@@ -44,17 +44,10 @@ class BodyTest : public ShellTest {
     c->IsAI = o.ai;
     contract_ = {};
     c->body().describe(*c, contract_);
-    if (o.animator) {
-      animator_ = &obj.add_component<engine::Animator>();
-      animator_->set_controller(engine::AnimatorController::from_json(test_controller(), "body fixture"));
-      if (o.rig) animator_->set_rig(engine::Rig::from_json(test_rig(o), "body fixture rig"));
-    }
-    if (o.rigidbody || (bodies_second::ground_state(c->body()) && !o.no_rigidbody))
-      rigidbody_ = &obj.add_component<engine::Rigidbody>();
-    if (o.audio) {
-      source_ = &obj.add_component<engine::AudioSource>();
-      source_->play_on_awake = false;
-    }
+    const Dressed d = dress(obj, contract_, o, bodies_second::ground_state(c->body()) != nullptr);
+    animator_ = d.animator;
+    source_ = d.source;
+    rigidbody_ = d.rigidbody;
     for (std::size_t i = 0; i < contract_.clips.size(); ++i) {
       engine::AudioClips::add({contract_.clips[i], 0.5f});
       c->body().clip_field(i)->name = contract_.clips[i];
@@ -121,6 +114,30 @@ class BodyTest : public ShellTest {
     return out;
   }
 
+  /// What `dress` gave an object.
+  struct Dressed {
+    engine::Animator* animator = nullptr;
+    engine::AudioSource* source = nullptr;
+    engine::Rigidbody* rigidbody = nullptr;
+  };
+  /// Gives `obj` what a body of `contract` needs, as options say: an animator
+  /// running the test controller of its states, the test rig, the rigid body
+  /// (`ground_aligned`: the ground-aligned bodies' own) and an audio source.
+  Dressed dress(engine::GameObject& obj, const BodyContract& contract, const BodyOptions& o, bool ground_aligned) {
+    Dressed d;
+    if (o.animator) {
+      d.animator = &obj.add_component<engine::Animator>();
+      d.animator->set_controller(engine::AnimatorController::from_json(test_controller(contract), "body fixture"));
+      if (o.rig) d.animator->set_rig(engine::Rig::from_json(test_rig(contract, o), "body fixture rig"));
+    }
+    if (o.rigidbody || (ground_aligned && !o.no_rigidbody)) d.rigidbody = &obj.add_component<engine::Rigidbody>();
+    if (o.audio) {
+      d.source = &obj.add_component<engine::AudioSource>();
+      d.source->play_on_awake = false;
+    }
+    return d;
+  }
+
   int integer(const char* name) { return animator_->get_integer(name); }
   bool boolean(const char* name) { return animator_->get_bool(name); }
   engine::Transform* bone(const std::string& path_below_word) {
@@ -128,7 +145,7 @@ class BodyTest : public ShellTest {
   }
 
  private:
-  nlohmann::json test_controller() const {
+  static nlohmann::json test_controller(const BodyContract& contract_) {
     using nlohmann::json;
     json params = json::array({{{"name", "Go"}, {"type", "int"}}, {{"name", "Fade"}, {"type", "int"}}});
     for (const BodyContract::Parameter& p : contract_.parameters)
@@ -146,7 +163,7 @@ class BodyTest : public ShellTest {
             {"layers", {{{"name", "Base"}, {"states", states}, {"transitions", transitions}}}}};
   }
 
-  nlohmann::json test_rig(const BodyOptions& o) const {
+  static nlohmann::json test_rig(const BodyContract& contract_, const BodyOptions& o) {
     using nlohmann::json;
     json top = json::array();
     for (const std::string& path : contract_.bones) {
