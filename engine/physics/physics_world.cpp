@@ -60,19 +60,6 @@ btVector3 factors(int bits, int x, int y, int z) {
   return {bits & x ? 0.0f : 1.0f, bits & y ? 0.0f : 1.0f, bits & z ? 0.0f : 1.0f};
 }
 
-/// Per-body passes walk records scattered over the heap: this starts loading
-/// the records of the body two turns ahead (its Body four turns ahead), so a
-/// pass waits on memory less. Only loads are started; nothing is read early.
-void prefetch_ahead(const std::vector<std::unique_ptr<Body>>& bodies, std::size_t i) {
-  if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4].get());
-  if (i + 2 < bodies.size() && bodies[i + 2]) {
-    const Body& b = *bodies[i + 2];
-    __builtin_prefetch(b.rb);
-    __builtin_prefetch(b.transform);
-    __builtin_prefetch(b.rigid.get());
-  }
-}
-
 template <class T>
 void erase_value(std::vector<T>& v, const T& value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -86,6 +73,7 @@ std::string where(const Component& c) {
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kMovingGroup)) return false;
   struct Side {
     bool solid = false, dynamic = false;
     std::uint32_t bits = 0, collide = 0;
@@ -143,6 +131,7 @@ void Impl::add_collider(Collider& c) {
   Proxy& p = *owned;
   p.collider = &c;
   p.transform = &c.transform();
+  p.game_object = &c.game_object();
   p.handle = c.handle();
   p.id = next_id++;
   p.slot = proxies.size();
@@ -216,7 +205,7 @@ void Impl::place(Proxy& p) {
   o.setFriction(p.friction);
   o.setRestitution(p.bounciness);
   if (p.trigger) o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  dynamics.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addCollisionObject(&o, kStillGroup, btBroadphaseProxy::AllFilter);
   o.forceActivationState(ISLAND_SLEEPING);  // kept out of the per-step AABB pass
   list_for_rays(p);
 }
@@ -341,7 +330,7 @@ void Impl::rebuild_body(Body& b) {
     r.setLinearVelocity(btVector3(0, 0, 0));
     r.setAngularVelocity(btVector3(0, 0, 0));
   }
-  dynamics.addRigidBody(&r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addRigidBody(&r, b.dynamic() && b.solid() ? kMovingGroup : kStillGroup, btBroadphaseProxy::AllFilter);
   r.forceActivationState(DISABLE_DEACTIVATION);
   b.in_world = true;
   count_body_for_rays(b, true);
@@ -445,8 +434,10 @@ void Impl::sync(float dt, bool step_inputs) {
   recent.clear();
   // Colliders first: a shape rebuild re-places its body at its transform,
   // which must not undo a move_position of this step.
-  for (std::size_t i = 0; i < proxies.size(); ++i)
+  for (std::size_t i = 0; i < proxies.size(); ++i) {
+    prefetch_ahead(proxies, i);
     if (proxies[i]) sync_proxy(*proxies[i]);
+  }
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     prefetch_ahead(bodies, i);
     Body* b = bodies[i].get();
@@ -526,7 +517,10 @@ void Impl::sync_proxy(Proxy& p) {
     place(p);
     return;
   }
-  if (c.is_trigger != p.trigger || valid_layer(c.game_object().layer()) != p.layer || chain_of(t) != p.chain) {
+  // Re-parenting anywhere up the chain changes the pose version, so an
+  // unchanged version spares the walk up the ancestors.
+  if (c.is_trigger != p.trigger || valid_layer(c.game_object().layer()) != p.layer ||
+      (version != p.pose_version && chain_of(t) != p.chain)) {
     replace(p);
     return;
   }

@@ -78,6 +78,7 @@ struct Body;
 struct Proxy {
   Collider* collider = nullptr;
   Transform* transform = nullptr;  // the collider's
+  GameObject* game_object = nullptr;  // the collider's (a component never changes objects)
   Handle handle;               // the collider's, to tell it is still alive
   std::uint64_t id = 0;        // registration order: fixes the order of events
   std::size_t slot = 0;        // index in Impl::proxies
@@ -133,6 +134,31 @@ struct Body {
   bool solid() const { return !children.empty(); }
 };
 
+/// Passes over every collider or body walk records scattered over the heap:
+/// these start loading the record four turns ahead and, two turns ahead, the
+/// objects a pass reads first (collider, transform, game object; Rigidbody,
+/// transform, Bullet body), so a pass waits on memory less. Only loads are
+/// started: nothing is read early but the records' own pointers.
+inline void prefetch_ahead(const std::vector<std::unique_ptr<Proxy>>& proxies, std::size_t i) {
+  if (i + 4 < proxies.size()) __builtin_prefetch(proxies[i + 4].get());
+  if (i + 2 < proxies.size() && proxies[i + 2]) {
+    const Proxy& p = *proxies[i + 2];
+    __builtin_prefetch(p.collider);
+    __builtin_prefetch(p.transform);
+    __builtin_prefetch(p.game_object);
+  }
+}
+
+inline void prefetch_ahead(const std::vector<std::unique_ptr<Body>>& bodies, std::size_t i) {
+  if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4].get());
+  if (i + 2 < bodies.size() && bodies[i + 2]) {
+    const Body& b = *bodies[i + 2];
+    __builtin_prefetch(b.rb);
+    __builtin_prefetch(b.transform);
+    __builtin_prefetch(b.rigid.get());
+  }
+}
+
 /// A pair of colliders in contact or overlap, a before b by id.
 struct Pair {
   Proxy* a = nullptr;
@@ -165,6 +191,14 @@ struct GroundField {
   btTransform pose, inverse;  // the shape's frame in the world
   int columns = 0, rows = 0;  // samples along x and z
 };
+
+/// Broadphase filter groups. A pair needs a solid dynamic body on one side;
+/// its proxy carries kMovingGroup, every other proxy kStillGroup, so the pair
+/// filter turns most of what the trees offer (motors meeting motors, statics)
+/// away from Bullet's own proxy, before it looks up either record. A body's
+/// group is set each time it enters the world, which is how it changes kind.
+inline constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kStillGroup = btBroadphaseProxy::StaticFilter;
 
 /// Keeps Bullet from pairing what never produces a collision.
 struct PairFilter final : btOverlapFilterCallback {
