@@ -139,24 +139,14 @@ struct Body {
 /// objects a pass reads first (collider, transform, game object; Rigidbody,
 /// transform, Bullet body), so a pass waits on memory less. Only loads are
 /// started: nothing is read early but the records' own pointers.
-inline void prefetch_ahead(const std::vector<std::unique_ptr<Proxy>>& proxies, std::size_t i) {
-  if (i + 4 < proxies.size()) __builtin_prefetch(proxies[i + 4].get());
-  if (i + 2 < proxies.size() && proxies[i + 2]) {
-    const Proxy& p = *proxies[i + 2];
-    __builtin_prefetch(p.collider);
-    __builtin_prefetch(p.transform);
-    __builtin_prefetch(p.game_object);
-  }
-}
+inline std::array<const void*, 3> first_reads(const Proxy& p) { return {p.collider, p.transform, p.game_object}; }
+inline std::array<const void*, 3> first_reads(const Body& b) { return {b.rb, b.transform, b.rigid.get()}; }
 
-inline void prefetch_ahead(const std::vector<std::unique_ptr<Body>>& bodies, std::size_t i) {
-  if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4].get());
-  if (i + 2 < bodies.size() && bodies[i + 2]) {
-    const Body& b = *bodies[i + 2];
-    __builtin_prefetch(b.rb);
-    __builtin_prefetch(b.transform);
-    __builtin_prefetch(b.rigid.get());
-  }
+template <class Record>
+void prefetch_ahead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i) {
+  if (i + 4 < records.size()) __builtin_prefetch(records[i + 4].get());
+  if (i + 2 < records.size() && records[i + 2])
+    for (const void* p : first_reads(*records[i + 2])) __builtin_prefetch(p);
 }
 
 /// A pair of colliders in contact or overlap, a before b by id.
