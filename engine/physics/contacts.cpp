@@ -175,24 +175,31 @@ namespace {
 enum class Event { enter, stay, exit };
 
 /// Delivery reads both sides of each pair, whose records, colliders, objects
-/// and components lie scattered over the heap: this starts loading them a few
-/// pairs ahead (the records four ahead, colliders and objects two ahead, the
-/// objects' components one ahead), so the callbacks wait on memory less.
-/// Only loads are started; a collider that has left reads nothing of its object.
+/// and components lie scattered over the heap, each found through the one
+/// before: this starts loading them a few pairs ahead, one link per stage (the
+/// records eight pairs ahead, colliders and objects six, the objects'
+/// component lists four, the components two), so each stage reads only what
+/// an earlier one asked for and the callbacks wait on memory less. Only loads
+/// are started; a collider that has left reads nothing of its object.
 void prefetch_pairs(const std::vector<Pair>& pairs, std::size_t j) {
-  if (j + 4 < pairs.size()) {
-    __builtin_prefetch(pairs[j + 4].a);
-    __builtin_prefetch(pairs[j + 4].b);
-  }
-  if (j + 2 < pairs.size())
-    for (const Proxy* p : {pairs[j + 2].a, pairs[j + 2].b}) {
-      __builtin_prefetch(p->collider);
-      __builtin_prefetch(p->game_object);
+  auto sides = [&](std::size_t ahead, auto&& f) {
+    if (j + ahead < pairs.size()) {
+      f(*pairs[j + ahead].a);
+      f(*pairs[j + ahead].b);
     }
-  if (j + 1 < pairs.size())
-    for (const Proxy* p : {pairs[j + 1].a, pairs[j + 1].b})
-      if (p->registered)
-        for (const auto& c : p->game_object->components()) __builtin_prefetch(c.get());
+  };
+  sides(8, [](const Proxy& p) { __builtin_prefetch(&p); });
+  sides(6, [](const Proxy& p) {
+    __builtin_prefetch(p.collider);
+    __builtin_prefetch(p.game_object);
+  });
+  sides(4, [](const Proxy& p) {
+    if (p.registered) __builtin_prefetch(p.game_object->components().data());
+  });
+  sides(2, [](const Proxy& p) {
+    if (p.registered)
+      for (const auto& c : p.game_object->components()) __builtin_prefetch(c.get());
+  });
 }
 
 /// Walks two sorted pair lists and hands each pair its event, in pair order.
