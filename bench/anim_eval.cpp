@@ -116,10 +116,10 @@ void run(benchmark::State& state, bool with_rig) {
 
 void BM_AnimatorStateMachineOnly(benchmark::State& state) { run(state, false); }
 void BM_AnimatorWithRigAndCurves(benchmark::State& state) { run(state, true); }
-// 1,000 animators is the figure that counts; 100 shows how much of the rig's
+// 1,000 animators (3,000 with the rig, the large map's count) are the figures that count; 100 shows how much of the rig's
 // cost is memory traffic over 30,000 bone transforms.
 BENCHMARK(BM_AnimatorStateMachineOnly)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnimatorWithRigAndCurves)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatorWithRigAndCurves)->Arg(3000)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

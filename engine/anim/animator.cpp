@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 
 #include "engine/anim/content_reader.h"
@@ -23,6 +24,15 @@ float clip_time(const AnimatorState& s, double normalized) {
 
 Vector3 blend(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 Quaternion blend(const Quaternion& a, const Quaternion& b, float t) { return slerp(a, b, t); }
+
+/// Starts loading the part of a transform that posing reads and writes: its
+/// local values, version and world-cache flag, bytes 56 to 105 of the object
+/// as laid out today (at most two cache lines). Only speed depends on it.
+void prefetch_local_pose(const Transform& t) {
+  const auto at = reinterpret_cast<std::uintptr_t>(&t);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 56));
+  if ((at + 56) / 64 != (at + 105) / 64) __builtin_prefetch(reinterpret_cast<const void*>(at + 105));
+}
 
 template <class V>
 V sample(const std::vector<CurveKey<V>>& keys, float t) {
@@ -170,25 +180,30 @@ void Animator::restart() {
 // its bind pose.
 void Animator::bind_rig() {
   bones_.clear();
+  bind_position_.clear();
+  bind_scale_.clear();
+  bind_rotation_.clear();
   if (rig_) {
     for (const RigBone& b : rig_->bones()) {
-      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].transform.get();
+      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].get();
       Transform* t = parent ? parent->find(b.name) : nullptr;
       if (parent && !t) {
         GameObject& made = world().build_object(b.name, parent);
         world().run_creation({&made});
         t = &made.transform();
       }
-      BoneBinding binding;
       if (t) {
         if (b.has_position) t->set_local_position(b.position);
         if (b.has_rotation) t->set_local_rotation(b.rotation);
         if (b.has_scale) t->set_local_scale(b.scale);
-        binding = {Ref<Transform>(t), t->local_position(), t->local_scale(), t->local_rotation()};
       }
-      bones_.push_back(binding);
+      bones_.push_back(t ? Ref<Transform>(t) : Ref<Transform>());
+      bind_position_.push_back(t ? t->local_position() : Vector3{});
+      bind_scale_.push_back(t ? t->local_scale() : Vector3{});
+      bind_rotation_.push_back(t ? t->local_rotation() : Quaternion{});
     }
   }
+  bone_at_.assign(bones_.size(), nullptr);
   pose_position_.assign(bones_.size(), Vector3{});
   pose_rotation_.assign(bones_.size(), Quaternion{});
   blend_position_.assign(bones_.size(), Vector3{});
@@ -428,12 +443,28 @@ void Animator::apply_curves(const AnimatorState& s, double normalized, std::vect
 
 // Every evaluation starts from the bind pose, so bends made after animation
 // never build up from one frame to the next.
+void Animator::prefetch() const {
+  for (const Ref<Transform>& bone : bones_)
+    if (const Transform* t = bone.get()) prefetch_local_pose(*t);
+  // The heads of the pose arrays; the rest follows them in order.
+  __builtin_prefetch(bind_position_.data());
+  __builtin_prefetch(bind_rotation_.data());
+  __builtin_prefetch(pose_position_.data());
+  __builtin_prefetch(pose_rotation_.data());
+}
+
 void Animator::pose() {
   if (bones_.empty()) return;
+  // Each bone lives in its own object, away from the others: ask for the
+  // memory of every bone's local pose now, so that it arrives while the
+  // curves are sampled instead of one bone after another in the write below.
   for (std::size_t b = 0; b < bones_.size(); ++b) {
-    pose_position_[b] = bones_[b].position;
-    pose_rotation_[b] = bones_[b].rotation;
+    Transform* t = bones_[b].get();
+    bone_at_[b] = t;
+    if (t) prefetch_local_pose(*t);
   }
+  std::copy(bind_position_.begin(), bind_position_.end(), pose_position_.begin());
+  std::copy(bind_rotation_.begin(), bind_rotation_.end(), pose_rotation_.begin());
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers()[i];
     const LayerRun& run = layers_[i];
@@ -456,12 +487,14 @@ void Animator::pose() {
       if (!(pose_rotation_[b] == blend_rotation_[b])) pose_rotation_[b] = blend(pose_rotation_[b], blend_rotation_[b], w);
     }
   }
+  // Every bone is compared and re-posed, whoever moved it since: a bone that a
+  // body bent after the last animation goes back to the animated pose.
   for (std::size_t b = 0; b < bones_.size(); ++b) {
-    Transform* t = bones_[b].transform.get();
+    Transform* t = bone_at_[b];
     if (!t) continue;
     if (!(t->local_position() == pose_position_[b])) t->set_local_position(pose_position_[b]);
     if (!(t->local_rotation() == pose_rotation_[b])) t->set_local_rotation(pose_rotation_[b]);
-    if (!(t->local_scale() == bones_[b].scale)) t->set_local_scale(bones_[b].scale);
+    if (!(t->local_scale() == bind_scale_[b])) t->set_local_scale(bind_scale_[b]);
   }
 }
 
@@ -479,8 +512,13 @@ void AnimationSystem::on_component_destroyed(Component& c) {
 
 void AnimationSystem::run(Phase) {
   float dt = world_.time().delta_time;
+  // Animators and their bones are scattered over the heap: while one is
+  // evaluated the next one's bones are on their way (only loads are started;
+  // each animator still reads its own state when its turn comes).
   for (std::size_t i = 0; i < animators_.size(); ++i) {
     Animator* a = animators_[i];
+    if (i + 2 < animators_.size()) __builtin_prefetch(animators_[i + 2]);
+    if (i + 1 < animators_.size() && animators_[i + 1]->ready_) animators_[i + 1]->prefetch();
     world_.guarded(*a, "animate", [&] { a->evaluate(dt); });
   }
 }

@@ -278,11 +278,6 @@ class Animator : public Component {
     double next_time = 0;     // normalized
     double elapsed = 0;       // seconds into the transition
   };
-  struct BoneBinding {
-    Ref<Transform> transform;
-    Vector3 position, scale;
-    Quaternion rotation;
-  };
 
   /// Advances every layer by `dt` seconds times `speed`, takes transitions and
   /// re-poses the rig's bones. The AnimationSystem calls it once per frame.
@@ -302,6 +297,9 @@ class Animator : public Component {
   void apply_curves(const AnimatorState& s, double normalized, std::vector<Vector3>& pos,
                     std::vector<Quaternion>& rot) const;
   void pose();
+  /// Starts loading what evaluating this animator will touch first (its
+  /// bones' local poses); the system calls it one animator ahead.
+  void prefetch() const;
   /// The dump's runtime state: layer 0's current state, its normalized time,
   /// the next state and the transition's progress, other layers in "layers",
   /// and every parameter by name.
@@ -312,7 +310,12 @@ class Animator : public Component {
   std::shared_ptr<const Rig> rig_;
   std::vector<Value> values_;
   std::vector<LayerRun> layers_;
-  std::vector<BoneBinding> bones_;
+  // The rig's bones, flat, one entry per rig bone in each: the transform (empty
+  // when it could not be found or made) and its bind pose.
+  std::vector<Ref<Transform>> bones_;
+  std::vector<Vector3> bind_position_, bind_scale_;
+  std::vector<Quaternion> bind_rotation_;
+  std::vector<Transform*> bone_at_;  // scratch of pose(): the bones resolved this frame
   std::vector<int> curve_to_bone_;  // controller curve bone -> index into bones_, -1 when the rig lacks it
   std::vector<Vector3> pose_position_;
   std::vector<Quaternion> pose_rotation_;

@@ -127,9 +127,10 @@ void Impl::step_motors(float dt) {
   ground_contacts.clear();
   ground_fields.clear();
   other_ground_bits = 0;
-  for (auto& owned : proxies) {
-    if (!owned || owned->motor) continue;
-    Proxy& p = *owned;
+  for (std::size_t i = 0; i < proxies.size(); ++i) {
+    prefetch_ahead(proxies, i);
+    if (!proxies[i] || proxies[i]->motor) continue;
+    Proxy& p = *proxies[i];
     // Static ground moved or changed by game code counts in this step already.
     if (!p.body) sync_proxy(p);
     if (!p.solid()) continue;
@@ -146,8 +147,10 @@ void Impl::step_motors(float dt) {
       other_ground_bits |= p.layer_bit();
     }
   }
-  for (auto& owned : proxies)
-    if (owned && owned->motor) step_motor(*owned, dt);
+  for (std::size_t i = 0; i < proxies.size(); ++i) {
+    prefetch_ahead(proxies, i);
+    if (proxies[i] && proxies[i]->motor) step_motor(*proxies[i], dt);
+  }
 }
 
 Impl::Ground Impl::ground_under(const Proxy& motor, Vector3 foot, float top, int layer_mask) {

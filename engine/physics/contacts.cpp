@@ -174,11 +174,40 @@ namespace {
 
 enum class Event { enter, stay, exit };
 
+/// Delivery reads both sides of each pair, whose records, colliders, objects
+/// and components lie scattered over the heap, each found through the one
+/// before: this starts loading them a few pairs ahead, one link per stage (the
+/// records eight pairs ahead, colliders and objects six, the objects'
+/// component lists four, the components two), so each stage reads only what
+/// an earlier one asked for and the callbacks wait on memory less. Only loads
+/// are started; a collider that has left reads nothing of its object.
+void prefetch_pairs(const std::vector<Pair>& pairs, std::size_t j) {
+  auto sides = [&](std::size_t ahead, auto&& f) {
+    if (j + ahead < pairs.size()) {
+      f(*pairs[j + ahead].a);
+      f(*pairs[j + ahead].b);
+    }
+  };
+  sides(8, [](const Proxy& p) { __builtin_prefetch(&p); });
+  sides(6, [](const Proxy& p) {
+    __builtin_prefetch(p.collider);
+    __builtin_prefetch(p.game_object);
+  });
+  sides(4, [](const Proxy& p) {
+    if (p.registered) __builtin_prefetch(p.game_object->components().data());
+  });
+  sides(2, [](const Proxy& p) {
+    if (p.registered)
+      for (const auto& c : p.game_object->components()) __builtin_prefetch(c.get());
+  });
+}
+
 /// Walks two sorted pair lists and hands each pair its event, in pair order.
 template <class F>
 void for_each_event(const std::vector<Pair>& previous, const std::vector<Pair>& current, F&& f) {
   std::size_t i = 0, j = 0;
   while (i < previous.size() || j < current.size()) {
+    prefetch_pairs(current, j);
     if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
       f(Event::exit, previous[i++]);
     } else if (i == previous.size() || current[j] < previous[i]) {
@@ -207,7 +236,7 @@ Vector3 velocity_of(const Proxy& p) {
 template <class F>
 static void send(Impl& impl, const Proxy& receiver, const char* callback, F&& call) {
   if (!receiver.registered || !alive(receiver)) return;
-  GameObject& own = receiver.collider->game_object();
+  GameObject& own = *receiver.game_object;
   Handle targets[2] = {own.handle(), {}};
   if (receiver.body && &receiver.body->rb->game_object() != &own) targets[1] = receiver.body->rb->game_object().handle();
   for (Handle h : targets) {
@@ -254,7 +283,7 @@ void Impl::deliver_collisions(const std::vector<Pair>& previous, const std::vect
       const Proxy& other = side == 0 ? *pair.b : *pair.a;
       Collider* other_collider = alive(other);
       if (!other_collider || !self.registered) continue;
-      collision.other_name = other_collider->game_object().name();
+      collision.other_name = other.game_object->name();
       collision.relative_velocity = velocity_of(other) - velocity_of(self);
       collision.contacts.clear();
       if (e != Event::exit) {

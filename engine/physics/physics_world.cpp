@@ -73,6 +73,7 @@ std::string where(const Component& c) {
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kMovingGroup)) return false;
   struct Side {
     bool solid = false, dynamic = false;
     std::uint32_t bits = 0, collide = 0;
@@ -130,6 +131,7 @@ void Impl::add_collider(Collider& c) {
   Proxy& p = *owned;
   p.collider = &c;
   p.transform = &c.transform();
+  p.game_object = &c.game_object();
   p.handle = c.handle();
   p.id = next_id++;
   p.slot = proxies.size();
@@ -203,8 +205,9 @@ void Impl::place(Proxy& p) {
   o.setFriction(p.friction);
   o.setRestitution(p.bounciness);
   if (p.trigger) o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  dynamics.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addCollisionObject(&o, kStillGroup, btBroadphaseProxy::AllFilter);
   o.forceActivationState(ISLAND_SLEEPING);  // kept out of the per-step AABB pass
+  list_for_rays(p);
 }
 
 void Impl::unplace(Proxy& p) {
@@ -219,6 +222,7 @@ void Impl::unplace(Proxy& p) {
   }
   if (b) erase_value(b->followers, &p);
   if (p.object) {
+    unlist_for_rays(p);
     dynamics.removeCollisionObject(p.object.get());
     p.object.reset();
   }
@@ -261,7 +265,10 @@ void Impl::remove_body(Rigidbody& rb) {
   std::vector<Proxy*> members = b->children;
   members.insert(members.end(), b->followers.begin(), b->followers.end());
   for (Proxy* m : members) unplace(*m);
-  if (b->in_world) dynamics.removeRigidBody(b->rigid.get());
+  if (b->in_world) {
+    count_body_for_rays(*b, false);
+    dynamics.removeRigidBody(b->rigid.get());
+  }
   rb.body_ = nullptr;
   rb.center_of_mass_ = {};
   bodies[b->slot].reset();
@@ -272,6 +279,7 @@ void Impl::remove_body(Rigidbody& rb) {
 void Impl::rebuild_body(Body& b) {
   if (b.removing) return;
   if (b.in_world) {
+    count_body_for_rays(b, false);
     dynamics.removeRigidBody(b.rigid.get());
     b.in_world = false;
   }
@@ -322,9 +330,10 @@ void Impl::rebuild_body(Body& b) {
     r.setLinearVelocity(btVector3(0, 0, 0));
     r.setAngularVelocity(btVector3(0, 0, 0));
   }
-  dynamics.addRigidBody(&r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addRigidBody(&r, b.dynamic() && b.solid() ? kMovingGroup : kStillGroup, btBroadphaseProxy::AllFilter);
   r.forceActivationState(DISABLE_DEACTIVATION);
   b.in_world = true;
+  count_body_for_rays(b, true);
 }
 
 void Impl::apply_body_settings(Body& b) {
@@ -425,9 +434,13 @@ void Impl::sync(float dt, bool step_inputs) {
   recent.clear();
   // Colliders first: a shape rebuild re-places its body at its transform,
   // which must not undo a move_position of this step.
-  for (std::size_t i = 0; i < proxies.size(); ++i)
+  for (std::size_t i = 0; i < proxies.size(); ++i) {
+    prefetch_ahead(proxies, i);
     if (proxies[i]) sync_proxy(*proxies[i]);
-  for (auto& b : bodies) {
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Body* b = bodies[i].get();
     if (!b) continue;
     sync_body_pose(*b);
     if (step_inputs) apply_step_inputs(*b, dt);
@@ -504,7 +517,10 @@ void Impl::sync_proxy(Proxy& p) {
     place(p);
     return;
   }
-  if (c.is_trigger != p.trigger || valid_layer(c.game_object().layer()) != p.layer || chain_of(t) != p.chain) {
+  // Re-parenting anywhere up the chain changes the pose version, so an
+  // unchanged version spares the walk up the ancestors.
+  if (c.is_trigger != p.trigger || valid_layer(c.game_object().layer()) != p.layer ||
+      (version != p.pose_version && chain_of(t) != p.chain)) {
     replace(p);
     return;
   }
@@ -529,9 +545,10 @@ void Impl::sync_proxy(Proxy& p) {
 }
 
 void Impl::write_back() {
-  for (auto& owned : bodies) {
-    if (!owned) continue;
-    Body& b = *owned;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    if (!bodies[i]) continue;
+    Body& b = *bodies[i];
     Rigidbody& rb = *b.rb;
     const btRigidBody& r = *b.rigid;
     if (b.kinematic && !b.moved_by_target) {

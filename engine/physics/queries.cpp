@@ -1,6 +1,7 @@
 // Ray queries. Rays are clipped to the bounds of everything registered, so an
 // unlimited ray costs no more than one across the scene.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -110,6 +111,45 @@ Vector2 terrain_uv(const Proxy& p, Vector3 point) {
 
 }  // namespace
 
+void Impl::list_for_rays(Proxy& p) {
+  std::vector<Proxy*>& list = ray_objects[p.trigger ? 1 : 0][static_cast<std::size_t>(p.layer)];
+  p.ray_list = &list;
+  p.ray_slot = list.size();
+  list.push_back(&p);
+}
+
+void Impl::unlist_for_rays(Proxy& p) {
+  if (!p.ray_list) return;
+  std::vector<Proxy*>& list = *p.ray_list;
+  list[p.ray_slot] = list.back();
+  list[p.ray_slot]->ray_slot = p.ray_slot;
+  list.pop_back();
+  p.ray_list = nullptr;
+}
+
+void Impl::count_body_for_rays(Body& b, bool in) {
+  if (in) b.ray_bits = b.solid() ? b.layer_bits : 0u;
+  for (std::uint32_t bits = b.ray_bits; bits; bits &= bits - 1)
+    ray_bodies[static_cast<std::size_t>(std::countr_zero(bits))] += in ? 1u : ~0u;
+  if (!in) b.ray_bits = 0;
+}
+
+int Impl::ray_candidates(std::uint32_t mask, bool triggers, Proxy*& solo) const {
+  int n = 0;
+  solo = nullptr;
+  for (std::uint32_t bits = mask; bits; bits &= bits - 1) {
+    const auto layer = static_cast<std::size_t>(std::countr_zero(bits));
+    if (ray_bodies[layer]) return 2;
+    for (int kind = 0; kind < (triggers ? 2 : 1); ++kind) {
+      const std::vector<Proxy*>& list = ray_objects[static_cast<std::size_t>(kind)][layer];
+      n += static_cast<int>(std::min<std::size_t>(list.size(), 2));
+      if (n > 1) return 2;
+      if (!list.empty()) solo = list.front();
+    }
+  }
+  return n;
+}
+
 bool Impl::raycast(Vector3 origin, Vector3 direction, float max_distance, int layer_mask, QueryTriggers q,
                    RaycastHit* nearest, std::vector<RaycastHit>* all) {
   if (all) all->clear();
@@ -124,7 +164,23 @@ bool Impl::raycast(Vector3 origin, Vector3 direction, float max_distance, int la
     return false;
   if (t1 - t0 < 1e-6f) return false;
   RayQuery query(static_cast<std::uint32_t>(layer_mask), q == QueryTriggers::collide, all != nullptr);
-  dynamics.rayTest(to_bt(origin + dir * t0), to_bt(origin + dir * t1), query);
+  const btVector3 from = to_bt(origin + dir * t0), to = to_bt(origin + dir * t1);
+  Proxy* solo = nullptr;
+  const int candidates = ray_candidates(query.mask, query.triggers, solo);
+  if (candidates == 0) return false;
+  if (candidates == 1) {
+    // The very test the broadphase would run on that object, on the same
+    // segment: the same hit, bit for bit, without walking past every body.
+    btCollisionObject* o = solo->object.get();
+    if (query.needsCollision(o->getBroadphaseHandle())) {
+      btTransform from_pose = btTransform::getIdentity(), to_pose = btTransform::getIdentity();
+      from_pose.setOrigin(from);
+      to_pose.setOrigin(to);
+      btCollisionWorld::rayTestSingle(from_pose, to_pose, o, o->getCollisionShape(), o->getWorldTransform(), query);
+    }
+  } else {
+    dynamics.rayTest(from, to, query);
+  }
 
   auto fill = [&](const Candidate& c, RaycastHit& h) {
     h = RaycastHit{};

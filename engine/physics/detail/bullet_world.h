@@ -78,6 +78,7 @@ struct Body;
 struct Proxy {
   Collider* collider = nullptr;
   Transform* transform = nullptr;  // the collider's
+  GameObject* game_object = nullptr;  // the collider's (a component never changes objects)
   Handle handle;               // the collider's, to tell it is still alive
   std::uint64_t id = 0;        // registration order: fixes the order of events
   std::size_t slot = 0;        // index in Impl::proxies
@@ -97,6 +98,8 @@ struct Proxy {
   bool listed = false;           // in a pair list of the last step
   CharacterMotor* motor = nullptr;  // the collider, when it is a motor
   Vector3 motor_velocity;           // a motor's velocity at the start of the step, units/s
+  std::vector<Proxy*>* ray_list = nullptr;  // its list in Impl::ray_objects while its own object is in the world
+  std::size_t ray_slot = 0;                 // its index there
 
   bool solid() const { return !trigger && built.shape != nullptr; }
   std::uint32_t layer_bit() const { return 1u << layer; }
@@ -125,10 +128,26 @@ struct Body {
   std::uint64_t moved_step = 0;
   Vector3 pre_step_velocity;       // units/s, for relative velocities of contacts
   bool moved_by_target = false;    // a kinematic move_position/rotation ran this step
+  std::uint32_t ray_bits = 0;      // layers it counts on in Impl::ray_bodies while in the world
 
   bool dynamic() const { return !kinematic; }
   bool solid() const { return !children.empty(); }
 };
+
+/// Passes over every collider or body walk records scattered over the heap:
+/// these start loading the record four turns ahead and, two turns ahead, the
+/// objects a pass reads first (collider, transform, game object; Rigidbody,
+/// transform, Bullet body), so a pass waits on memory less. Only loads are
+/// started: nothing is read early but the records' own pointers.
+inline std::array<const void*, 3> first_reads(const Proxy& p) { return {p.collider, p.transform, p.game_object}; }
+inline std::array<const void*, 3> first_reads(const Body& b) { return {b.rb, b.transform, b.rigid.get()}; }
+
+template <class Record>
+void prefetch_ahead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i) {
+  if (i + 4 < records.size()) __builtin_prefetch(records[i + 4].get());
+  if (i + 2 < records.size() && records[i + 2])
+    for (const void* p : first_reads(*records[i + 2])) __builtin_prefetch(p);
+}
 
 /// A pair of colliders in contact or overlap, a before b by id.
 struct Pair {
@@ -162,6 +181,14 @@ struct GroundField {
   btTransform pose, inverse;  // the shape's frame in the world
   int columns = 0, rows = 0;  // samples along x and z
 };
+
+/// Broadphase filter groups. A pair needs a solid dynamic body on one side;
+/// its proxy carries kMovingGroup, every other proxy kStillGroup, so the pair
+/// filter turns most of what the trees offer (motors meeting motors, statics)
+/// away from Bullet's own proxy, before it looks up either record. A body's
+/// group is set each time it enters the world, which is how it changes kind.
+inline constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kStillGroup = btBroadphaseProxy::StaticFilter;
 
 /// Keeps Bullet from pairing what never produces a collision.
 struct PairFilter final : btOverlapFilterCallback {
@@ -202,6 +229,12 @@ struct Impl {
   std::vector<GroundContact> ground_contacts;  // of this step's motors, for find_collisions
   std::vector<GroundField> ground_fields;      // scratch of step_motors
   std::uint32_t other_ground_bits = 0;         // layers with solid colliders other than sampled fields
+
+  // What rays can hit, per layer, so that a ray on a mask that holds one
+  // collider (the ground layer with only the terrain on it) tests that one
+  // alone instead of walking the broadphase's trees past every body.
+  std::array<std::array<std::vector<Proxy*>, kLayerCount>, 2> ray_objects;  // [trigger][layer]: own objects
+  std::array<std::uint32_t, kLayerCount> ray_bodies{};  // bodies in the world with a child on the layer
 
   // --- registration (physics_world.cpp) ---
   void add_collider(Collider& c);
@@ -264,6 +297,12 @@ struct Impl {
   void deliver_collisions(const std::vector<Pair>& previous, const std::vector<Pair>& current);
 
   // --- queries (queries.cpp) ---
+  void list_for_rays(Proxy& p);
+  void unlist_for_rays(Proxy& p);
+  /// Counts (in) or uncounts a body in ray_bodies as it enters or leaves the world.
+  void count_body_for_rays(Body& b, bool in);
+  /// How many objects a ray on `mask` may hit, capped at 2; `solo` is the one when 1.
+  int ray_candidates(std::uint32_t mask, bool triggers, Proxy*& solo) const;
   /// The nearest hit into `nearest`, or every collider's nearest into `all`.
   bool raycast(Vector3 origin, Vector3 direction, float max_distance, int layer_mask, QueryTriggers q,
                RaycastHit* nearest, std::vector<RaycastHit>* all);

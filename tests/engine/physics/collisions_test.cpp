@@ -92,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CollisionKinds,
                          ::testing::Values(KindCase{"Dynamic", false, true}, KindCase{"Kinematic", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A body that changes kind, or gets its first collider, pairs as its new kind:
+// the broadphase must learn that it now moves (or no longer does).
+TEST_F(Landing, ABodyPairsAsTheKindItBecomes) {
+  GameObject& crate = object("Crate", {0, 0.25f, 0});  // sunk 0.25 into the ground once it has a box
+  Rigidbody& rb = body(crate, true);
+  auto& log = crate.add_component<ContactLog>();
+  frames(3);
+  crate.add_component<BoxCollider>();  // a kinematic box: no pair with the static ground
+  frames(3);
+  EXPECT_EQ(log.count("collision_enter Ground"), 0);
+  rb.is_kinematic = false;
+  frames(3);
+  EXPECT_EQ(log.count("collision_enter Ground"), 1);
+  EXPECT_EQ(ground_log.count("collision_enter Crate"), 1);
+  rb.is_kinematic = true;
+  frames(3);
+  EXPECT_EQ(log.count("collision_exit Ground"), 1);
+  rb.is_kinematic = false;
+  frames(3);
+  EXPECT_EQ(log.count("collision_enter Ground"), 2);
+}
+
 TEST_F(Landing, AnIgnoredLayerPairFallsThrough) {
   physics().ignore_layer_collision(0, 9);
   GameObject& ghost = drop_ball({0, 2, 0});

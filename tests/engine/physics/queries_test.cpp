@@ -289,6 +289,115 @@ TEST_F(Heightfield, ShortHeightListReadsZeroAndWarns) {
   EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
 }
 
+// A ray on a mask that holds the terrain alone tests the terrain without the
+// broadphase; the answers must be those of the walk through it, bit for bit.
+// Bumpy ground, rays tilted as a ground-aligned animal casts them; then a
+// far-away box joins the layer, which sends every ray through the broadphase.
+// A wide slab on another layer fixes the world's bounds (rays are clipped to
+// them), so the box changes nothing but the path the rays take.
+TEST_F(Heightfield, LoneTerrainAnswersAsTheBroadphaseWalkDoes) {
+  box("Bedrock", {0, -600, 0}, {1200, 10, 1200}, false, 3);
+  std::vector<float> h;
+  for (int z = 0; z < 5; ++z)
+    for (int x = 0; x < 5; ++x) h.push_back(static_cast<float>((x * 7 + z * 3) % 5) * 1.3f);
+  terrain.set_heights(5, 5, h, {40, 40});
+  for (int i = 0; i < 6; ++i) body(box("Animal" + std::to_string(i), {i * 3.0f - 8, 9, 1}, {1, 2, 1}), true);
+  frames(1);
+  struct Ray3 {
+    Vector3 origin, direction;
+  };
+  std::vector<Ray3> rays;
+  for (int i = 0; i < 40; ++i) {
+    const float x = -15.5f + static_cast<float>(i * 13 % 31), z = -15.5f + static_cast<float>(i * 7 % 31);
+    const Vector3 up = Quaternion::euler(static_cast<float>(i % 7) * 4 - 12, 0, static_cast<float>(i % 5) * 5 - 10) *
+                       Vector3::up();
+    rays.push_back({Vector3{x, 12, z} + up, -up});
+  }
+  auto cast_all = [&] {
+    std::vector<RaycastHit> hits;
+    for (const Ray3& r : rays) {
+      RaycastHit hit;
+      hits.push_back(physics().raycast(r.origin, r.direction, kInfinity, hit, 1 << kGroundLayer) ? hit : RaycastHit{});
+    }
+    return hits;
+  };
+  const std::vector<RaycastHit> alone = cast_all();
+  box("FarRock", {500, 0, 500}, {1, 1, 1}, false, kGroundLayer);
+  physics().sync_transforms();
+  const std::vector<RaycastHit> walked = cast_all();
+  int hits = 0;
+  for (std::size_t i = 0; i < rays.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "ray " << i);
+    hits += alone[i].collider != nullptr;
+    EXPECT_EQ(alone[i].collider, walked[i].collider);
+    EXPECT_EQ(alone[i].distance, walked[i].distance);
+    EXPECT_EQ(alone[i].point.x, walked[i].point.x);
+    EXPECT_EQ(alone[i].point.y, walked[i].point.y);
+    EXPECT_EQ(alone[i].point.z, walked[i].point.z);
+    EXPECT_EQ(alone[i].normal.x, walked[i].normal.x);
+    EXPECT_EQ(alone[i].normal.y, walked[i].normal.y);
+    EXPECT_EQ(alone[i].normal.z, walked[i].normal.z);
+    EXPECT_EQ(alone[i].texture_coord.x, walked[i].texture_coord.x);
+    EXPECT_EQ(alone[i].texture_coord.y, walked[i].texture_coord.y);
+  }
+  EXPECT_EQ(hits, static_cast<int>(rays.size()));
+}
+
+// What else lives on the ground layer decides whether the terrain stands
+// alone: each of these, above the terrain at (0, 0), takes the ray first, and
+// once it is gone (or off the layer) the terrain answers again.
+struct NeighbourCase {
+  const char* name;
+  bool trigger;          // a trigger box: seen only by rays that take triggers
+  bool on_body;          // the box is a kinematic body's collider
+  QueryTriggers triggers;
+  const char* expected;  // what the ray hits while the box is there
+  friend void PrintTo(const NeighbourCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GroundNeighbour : public Heightfield, public ::testing::WithParamInterface<NeighbourCase> {};
+
+TEST_P(GroundNeighbour, TakesTheRayWhileOnTheLayer) {
+  const NeighbourCase& tc = GetParam();
+  auto cast = [&] {
+    RaycastHit hit;
+    if (!physics().raycast({0, 100, 0}, {0, -1, 0}, kInfinity, hit, 1 << kGroundLayer, tc.triggers)) return std::string();
+    return hit.game_object->name();
+  };
+  GameObject& rock = box("Rock", {0, 30, 0}, {2, 2, 2}, tc.trigger, kGroundLayer);
+  if (tc.on_body) body(rock, true);
+  physics().sync_transforms();
+  EXPECT_EQ(cast(), tc.expected);
+  rock.set_layer(3);  // off the ground layer
+  physics().sync_transforms();
+  EXPECT_EQ(cast(), "Ground");
+  rock.set_layer(kGroundLayer);
+  physics().sync_transforms();
+  EXPECT_EQ(cast(), tc.expected);
+  world.destroy(rock);
+  frames(1);
+  EXPECT_EQ(cast(), "Ground");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Neighbours, GroundNeighbour,
+    ::testing::Values(NeighbourCase{"StaticBox", false, false, QueryTriggers::ignore, "Rock"},
+                      NeighbourCase{"BodyBox", false, true, QueryTriggers::ignore, "Rock"},
+                      NeighbourCase{"TriggerTaken", true, false, QueryTriggers::collide, "Rock"},
+                      NeighbourCase{"TriggerIgnored", true, false, QueryTriggers::ignore, "Ground"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Heightfield, MaskOverTwoLayersSeesBoth) {
+  box("Roof", {0, 40, 0}, {2, 2, 2}, false, 3);
+  physics().sync_transforms();
+  RaycastHit hit;
+  ASSERT_TRUE(physics().raycast({0, 100, 0}, {0, -1, 0}, kInfinity, hit, (1 << kGroundLayer) | (1 << 3)));
+  EXPECT_EQ(hit.game_object->name(), "Roof");
+  const auto all = physics().raycast_all({0, 100, 0}, {0, -1, 0}, kInfinity, 1 << kGroundLayer);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].game_object->name(), "Ground");
+}
+
 TEST_F(Heightfield, CapsuleFallsOntoTheSlopeAndRests) {
   GameObject& animal = object("Animal", {0, 20, 0});
   auto& capsule = animal.add_component<CapsuleCollider>();
