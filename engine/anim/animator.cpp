@@ -25,14 +25,6 @@ float clip_time(const AnimatorState& s, double normalized) {
 Vector3 blend(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 Quaternion blend(const Quaternion& a, const Quaternion& b, float t) { return slerp(a, b, t); }
 
-/// Starts loading the part of a transform that posing reads and writes: its
-/// local values, version and world-cache flag, bytes 56 to 105 of the object
-/// as laid out today (at most two cache lines). Only speed depends on it.
-void prefetch_local_pose(const Transform& t) {
-  const auto at = reinterpret_cast<std::uintptr_t>(&t);
-  __builtin_prefetch(reinterpret_cast<const void*>(at + 56));
-  if ((at + 56) / 64 != (at + 105) / 64) __builtin_prefetch(reinterpret_cast<const void*>(at + 105));
-}
 
 template <class V>
 V sample(const std::vector<CurveKey<V>>& keys, float t) {
@@ -445,7 +437,7 @@ void Animator::apply_curves(const AnimatorState& s, double normalized, std::vect
 // never build up from one frame to the next.
 void Animator::prefetch() const {
   for (const Ref<Transform>& bone : bones_)
-    if (const Transform* t = bone.get()) prefetch_local_pose(*t);
+    if (const Transform* t = bone.get()) t->prefetch_pose();
   // The heads of the pose arrays; the rest follows them in order.
   __builtin_prefetch(bind_position_.data());
   __builtin_prefetch(bind_rotation_.data());
@@ -461,7 +453,7 @@ void Animator::pose() {
   for (std::size_t b = 0; b < bones_.size(); ++b) {
     Transform* t = bones_[b].get();
     bone_at_[b] = t;
-    if (t) prefetch_local_pose(*t);
+    if (t) t->prefetch_pose();
   }
   std::copy(bind_position_.begin(), bind_position_.end(), pose_position_.begin());
   std::copy(bind_rotation_.begin(), bind_rotation_.end(), pose_rotation_.begin());

@@ -105,6 +105,14 @@ class Transform final : public Object {
   /// re-parenting; physics uses it to tell moves made by game code.
   std::uint64_t pose_version() const { return parent_ ? world_pose().version : version_; }
 
+  /// Starts loading what a pose write reads and writes (the local values,
+  /// the version and the world cache's flags) into the cache, for a caller
+  /// about to pose many transforms; changes nothing.
+  void prefetch_pose() const {
+    __builtin_prefetch(&local_position_);
+    __builtin_prefetch(&world_.inverse_fresh);
+  }
+
  private:
   friend class GameObject;
   friend class World;

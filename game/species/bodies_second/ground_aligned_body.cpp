@@ -43,6 +43,9 @@ struct Host {
   SpeciesController* shell = nullptr;
 };
 
+// How far above a body sunk under the ground its surface is looked for, units.
+constexpr float kSurfaceSearchHeight = 10000.0f;
+
 class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
  public:
   explicit GroundAlignedBody(const GroundTable& table, const Departures* departures = nullptr)
@@ -504,11 +507,20 @@ class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
     engine::Transform& tr = h.self.transform();
     const Vector3 up = tr.up();
     engine::RaycastHit hit;
+    const auto& physics = h.self.world().service<engine::PhysicsWorld>();
+    constexpr float far = std::numeric_limits<float>::infinity();
     // Triggers (water volumes) never block the ray.
-    if (!h.self.world().service<engine::PhysicsWorld>().raycast(tr.position() + up, -up,
-                                                              std::numeric_limits<float>::infinity(), hit, g.mask,
-                                                              engine::QueryTriggers::ignore))
-      return;
+    if (!physics.raycast(tr.position() + up, -up, far, hit, g.mask, engine::QueryTriggers::ignore)) {
+      // Pushed more than a unit under the ground (a neighbour's weight can do
+      // it), the ray from just above the body starts below the surface and
+      // finds nothing, and left so the body would sink for ever. The surface
+      // straight above it, when there is one, is the ground it returns to.
+      const Vector3 at = tr.position();
+      if (!physics.raycast({at.x, at.y + kSurfaceSearchHeight, at.z}, Vector3::down(), far, hit, g.mask,
+                           engine::QueryTriggers::ignore) ||
+          hit.point.y <= at.y)
+        return;
+    }
     Vector3 p = tr.position();
     if (!bodies_first::holds(g.keeps_height, now_)) {
       p.y = mathf::lerp(p.y, hit.point.y, g.height_rate);

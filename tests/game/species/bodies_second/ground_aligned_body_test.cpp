@@ -251,6 +251,17 @@ TEST_F(GroundBodyTest, TheGroundRayIgnoresTriggers) {
   EXPECT_NEAR(shell().transform().position().y, -1.5f, 1e-4f);
 }
 
+// Pushed more than a unit under the ground, the ray from just above the body
+// starts below the surface and finds nothing: the body looks for the surface
+// straight above it and returns to it, rather than sinking for ever.
+TEST_F(GroundBodyTest, ABodyUnderTheGroundReturnsToItsSurface) {
+  carn();
+  ground_box(0.0f);  // its bottom at -1
+  shell().transform().set_position({0, -3, 0});
+  after_animation();
+  EXPECT_NEAR(shell().transform().position().y, 0.0f, 1e-3f);
+}
+
 // On a slope the height is the hit point's and the rotation turns toward the
 // ground's plane by 0.025 a frame; beyond 10 degrees of pitch or roll it also
 // slides (downhill along its own axes) and ang is pushed toward +-2.
