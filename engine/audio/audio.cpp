@@ -20,7 +20,11 @@ constexpr const char* kCatalogue = "resources/audio_clips.json";
 
 struct Catalogue {
   // Node-based, so voices may keep pointers to clips while others are added.
-  std::unordered_map<std::string, AudioClipInfo> clips;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, AudioClipInfo, NameHash, std::equal_to<>> clips;
   std::set<std::string> loaded_dirs;
 };
 
@@ -69,8 +73,9 @@ std::vector<AudioClipInfo> parse_catalogue(const nlohmann::json& j, std::string_
 
 // The content folder's catalogue is read the first time a clip is looked up there.
 void load_content_catalogue() {
-  std::string dir = content::dir().string();
-  if (!catalogue().loaded_dirs.insert(dir).second) return;
+  // Asked on every lookup: a folder already read costs a search, no copy.
+  const std::string& dir = content::dir().native();
+  if (catalogue().loaded_dirs.contains(dir) || !catalogue().loaded_dirs.insert(dir).second) return;
   std::string error;
   if (auto j = content::read_json(kCatalogue, &error)) AudioClips::add_catalogue(*j, kCatalogue);
   else log::warning("audio clips: ", error);
@@ -93,7 +98,7 @@ void register_clip_catalogue() {
 
 const AudioClipInfo* AudioClips::find(std::string_view name) {
   load_content_catalogue();
-  auto it = catalogue().clips.find(std::string(name));
+  auto it = catalogue().clips.find(name);
   return it == catalogue().clips.end() ? nullptr : &it->second;
 }
 
@@ -127,12 +132,16 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
   t.field("pitch", &AudioSource::pitch);
   t.field("loop", &AudioSource::loop);
   t.field("play_on_awake", &AudioSource::play_on_awake);
-  t.dump([](const AudioSource& a, json& out) { out["plays"] = a.play_counts(); });
+  t.dump([](const AudioSource& a, json& out) {
+    json plays = json::object();
+    for (const PlayCount& c : a.play_counts()) plays[std::string(c.clip)] = c.count;
+    out["plays"] = std::move(plays);
+  });
 }
 
 std::uint64_t AudioSource::play_count(std::string_view clip) const {
-  auto it = play_counts_.find(clip);
-  return it == play_counts_.end() ? 0 : it->second;
+  auto it = std::ranges::lower_bound(play_counts_, clip, {}, &PlayCount::clip);
+  return it == play_counts_.end() || it->clip != clip ? 0 : it->count;
 }
 
 void AudioSource::on_enable() {
@@ -160,6 +169,7 @@ void AudioSource::stop() {
 }
 
 void AudioSource::play_one_shot(const AudioClip& c, float volume_scale) {
+  if (one_shots_.empty()) one_shots_.reserve(kOverlapsKept);
   Voice v;
   if (start_voice(v, c, volume_scale, true)) one_shots_.push_back(v);
 }
@@ -172,13 +182,27 @@ bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, 
   }
   AudioSystem& system = world().service<AudioSystem>();
   v = {system.next_voice(), info, 0.0, volume_scale, true};
-  PlayedSound record{info->name, pitch, volume_scale, mathf::clamp01(volume) * volume_scale, world().time().time,
-                     one_shot};
+  // A source that plays for an hour keeps its counts and its last few sounds,
+  // not every sound; the oldest record's storage takes the newest.
+  if (played_.size() == kRecentPlays) {
+    std::rotate(played_.begin(), played_.begin() + 1, played_.end());
+  } else {
+    // Grown once, not five times; so are the counts, for a few clips.
+    if (played_.empty()) played_.reserve(kRecentPlays);
+    if (play_counts_.empty()) play_counts_.reserve(kClipsCounted);
+    played_.emplace_back();
+  }
+  PlayedSound& record = played_.back();
+  record.clip = info->name;
+  record.pitch = pitch;
+  record.volume_scale = volume_scale;
+  record.volume = mathf::clamp01(volume) * volume_scale;
+  record.time = world().time().time;
+  record.one_shot = one_shot;
   if (AudioOutput* out = system.output()) out->start(v.id, *info, record, !one_shot && loop);
-  // A source that plays for an hour keeps its counts and its last few sounds, not every sound.
-  ++play_counts_[record.clip];
-  if (played_.size() == kRecentPlays) played_.erase(played_.begin());
-  played_.push_back(std::move(record));
+  auto count = std::ranges::lower_bound(play_counts_, record.clip, {}, &PlayCount::clip);
+  if (count == play_counts_.end() || count->clip != record.clip) count = play_counts_.insert(count, {record.clip, 0});
+  ++count->count;
   return true;
 }
 

@@ -57,7 +57,7 @@ void register_clip_catalogue();
 
 /// One sound a source started, as the headless build records it.
 struct PlayedSound {
-  std::string clip;
+  std::string_view clip;      // the catalogue's name (its clips live for the process)
   float pitch = 1.0f;         // the source's pitch when it started
   float volume_scale = 1.0f;  // the one-shot's scale; 1 for play()
   float volume = 1.0f;        // source volume times volume_scale
@@ -104,8 +104,12 @@ class AudioSource : public Component {
   static constexpr std::size_t kRecentPlays = 16;
   /// The last kRecentPlays sounds this source started, oldest first.
   const std::vector<PlayedSound>& played() const { return played_; }
+  struct PlayCount {
+    std::string_view clip;  // the catalogue's name
+    std::uint64_t count = 0;
+  };
   /// How many sounds of each clip this source has started (every one counted), by clip name.
-  const std::map<std::string, std::uint64_t, std::less<>>& play_counts() const { return play_counts_; }
+  const std::vector<PlayCount>& play_counts() const { return play_counts_; }
   std::uint64_t play_count(std::string_view clip) const;
   /// Empties the record: the recent sounds and the counts.
   void clear_played() {
@@ -121,6 +125,10 @@ class AudioSource : public Component {
     float volume_scale = 1.0f;
     bool active = false;
   };
+  // Room taken on a source's first sound, so its records stop growing soon:
+  // one-shots playing at once, and clips counted.
+  static constexpr std::size_t kOverlapsKept = 4;
+  static constexpr std::size_t kClipsCounted = 8;
   /// Moves every voice on by `dt` seconds of scene time times the pitch.
   void advance(float dt);
   bool start_voice(Voice& v, const AudioClip& c, float volume_scale, bool one_shot);
@@ -132,7 +140,7 @@ class AudioSource : public Component {
   Voice main_;
   std::vector<Voice> one_shots_;
   std::vector<PlayedSound> played_;  // at most kRecentPlays
-  std::map<std::string, std::uint64_t, std::less<>> play_counts_;
+  std::vector<PlayCount> play_counts_;  // sorted by name
   std::vector<std::string> warned_;
   friend class AudioSystem;
 };

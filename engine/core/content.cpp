@@ -70,6 +70,44 @@ std::size_t too_deep_at(std::string_view text, int max_depth) {
   }
   return std::string_view::npos;
 }
+
+/// The parser's own document builder with the nesting counted: it stops the
+/// parse at the first object or array deeper than `max_depth`, before the
+/// parser's stack goes any deeper.
+class DepthLimitedDom {
+ public:
+  using json = nlohmann::json;
+  DepthLimitedDom(json& out, int max_depth) : dom_(out), max_depth_(max_depth) {}
+
+  bool start_object(std::size_t n) { return ++depth_ <= max_depth_ && dom_.start_object(n); }
+  bool start_array(std::size_t n) { return ++depth_ <= max_depth_ && dom_.start_array(n); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
+  bool string(json::string_t& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  bool key(json::string_t& v) { return dom_.key(v); }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    return dom_.parse_error(at, token, e);  // throws e, as json::parse does
+  }
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  int depth_ = 0;
+  int max_depth_;
+};
+
 }  // namespace
 
 const std::filesystem::path& dir() { return dir_ref(); }
@@ -97,14 +135,24 @@ std::optional<nlohmann::json> parse_json(std::string_view text, std::string* err
   if (text.size() > limits.max_bytes)
     return fail("JSON of " + std::to_string(text.size()) + " bytes is over the limit of " +
                 std::to_string(limits.max_bytes));
-  if (std::size_t at = too_deep_at(text, limits.max_depth); at != std::string_view::npos)
-    return fail("JSON nested deeper than " + std::to_string(limits.max_depth) + " levels at " + position(text, at));
+  auto too_deep = [&]() -> std::optional<std::string> {
+    const std::size_t at = too_deep_at(text, limits.max_depth);
+    if (at == std::string_view::npos) return std::nullopt;
+    return "JSON nested deeper than " + std::to_string(limits.max_depth) + " levels at " + position(text, at);
+  };
+  // One pass: the depth is counted as the document is built, and the text is
+  // scanned for its too-deep place only when the parse stops. Either failure
+  // is then the scan's first, as when the scan ran before the parse.
+  nlohmann::json out;
+  DepthLimitedDom dom(out, limits.max_depth);
   try {
-    return nlohmann::json::parse(text);
+    if (nlohmann::json::sax_parse(text, &dom)) return out;
   } catch (const std::exception& e) {
+    if (auto deep = too_deep()) return fail(*deep);
     // The parser's message quotes the last token read, which may be long.
     return fail("malformed JSON: " + clip(e.what(), 200));
   }
+  return fail(too_deep().value_or("JSON nested deeper than " + std::to_string(limits.max_depth) + " levels"));
 }
 
 std::optional<nlohmann::json> read_json(const std::filesystem::path& relative, std::string* error,

@@ -70,6 +70,13 @@ void remove_sink(LogSink* sink) {
 
 void clear_sinks() { sinks().clear(); }
 
+bool detail::has_sinks() { return !sinks().empty(); }
+
+detail::LineBuffer& detail::line_buffer() {
+  static LineBuffer b;
+  return b;
+}
+
 namespace {
 
 /// `message` with each of its lines that is not line_safe escaped

@@ -96,15 +96,39 @@ std::string join(const A&... a) {
   (append(s, a), ...);
   return s;
 }
+/// True while at least one sink listens.
+bool has_sinks();
+/// Storage the lines are built in, kept from line to line so that building
+/// one allocates only when it is longer than any before; `busy` while a line
+/// in it is being written (a sink that logs builds its line elsewhere).
+struct LineBuffer {
+  std::string text;
+  bool busy = false;
+};
+LineBuffer& line_buffer();
+template <class... A>
+void write_joined(LogLevel level, const A&... a) {
+  if (!has_sinks()) return;  // nobody reads it: nothing to build
+  LineBuffer& b = line_buffer();
+  if (b.busy) return write(level, join(a...));
+  struct Hold {
+    LineBuffer& b;
+    ~Hold() { b.busy = false; }
+  } hold{b};
+  b.busy = true;
+  b.text.clear();
+  (append(b.text, a), ...);
+  write(level, b.text);
+}
 }  // namespace detail
 
 /// Concatenates the pieces (numbers in shortest round-trip form) into one line.
 template <class... A>
-void info(const A&... a) { write(LogLevel::info, detail::join(a...)); }
+void info(const A&... a) { detail::write_joined(LogLevel::info, a...); }
 template <class... A>
-void warning(const A&... a) { write(LogLevel::warning, detail::join(a...)); }
+void warning(const A&... a) { detail::write_joined(LogLevel::warning, a...); }
 template <class... A>
-void error(const A&... a) { write(LogLevel::error, detail::join(a...)); }
+void error(const A&... a) { detail::write_joined(LogLevel::error, a...); }
 
 }  // namespace log
 

@@ -263,6 +263,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
   ref.type_ = Registry::instance().find(std::type_index(typeid(ref)));
+  ++components_added_;
   if (being_freed_) {
     // Added from a destruction callback: kept (the caller holds it) but never run.
     log::warning("add_component on \"", name_, "\" while it is being destroyed: the component never runs");

@@ -216,6 +216,10 @@ class GameObject final : public Object {
   /// Component by registered type name.
   Component* get_component(std::string_view type_name) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// How many components were ever added to this object. Components are only
+  /// appended or removed, so a search that found no T still holds while this
+  /// stays the same.
+  std::uint32_t components_added() const { return components_added_; }
 
  private:
   friend class World;
@@ -238,6 +242,7 @@ class GameObject final : public Object {
   int scene_handle_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t components_added_ = 0;
 };
 
 /// Base of every component. Override the callbacks you need; the registry

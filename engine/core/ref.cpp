@@ -30,6 +30,8 @@ Handle HandleTable::add(Object* obj) {
   } else {
     index = static_cast<std::uint32_t>(s.size());
     s.emplace_back();
+    view_ = s.data();
+    view_size_ = s.size();
   }
   s[index].object = obj;
   return {index, s[index].generation};

@@ -3,6 +3,7 @@
 // pointers: a ref to nothing or to a destroyed object reads as empty, and
 // using it throws MissingReferenceError, which the frame loop catches at the
 // callback boundary.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -42,9 +43,8 @@ class HandleTable {
   static Handle add(Object* obj);
   static void remove(Handle h);
   static Object* resolve(Handle h) noexcept {
-    auto& t = slots();
-    if (h.index == 0 || h.index >= t.size()) return nullptr;
-    const Slot& s = t[h.index];
+    if (h.index == 0 || h.index >= view_size_) return nullptr;
+    const Slot& s = view_[h.index];
     return s.generation == h.generation ? s.object : nullptr;
   }
 
@@ -55,6 +55,11 @@ class HandleTable {
   };
   static std::vector<Slot>& slots();
   static std::vector<std::uint32_t>& free_list();
+  // The slots as resolve reads them: constant-initialised, so a lookup is
+  // two loads and a compare with no guard of a function-local static. Set
+  // whenever the table grows (add), empty until the first handle.
+  static inline constinit const Slot* view_ = nullptr;
+  static inline constinit std::size_t view_size_ = 0;
 };
 
 [[noreturn]] void throw_missing_reference(const char* type_name);

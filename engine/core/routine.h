@@ -9,6 +9,7 @@
 //   }
 //   start_routine(Blink());
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -16,6 +17,17 @@
 namespace engine {
 
 using RoutineId = std::uint64_t;
+
+/// Storage for routine frames: freed frames are kept by size (rounded up to
+/// 64 bytes, up to kMaxPooled) and handed out again, so a game that starts a
+/// routine now and then allocates nothing once its routines have reached
+/// their working count. Larger frames use the heap. One thread only.
+namespace routine_frames {
+inline constexpr std::size_t kGranule = 64;      // bytes
+inline constexpr std::size_t kMaxPooled = 4096;  // bytes
+void* allocate(std::size_t bytes);
+void release(void* frame, std::size_t bytes) noexcept;
+}  // namespace routine_frames
 
 class Routine {
  public:
@@ -32,6 +44,8 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    static void* operator new(std::size_t bytes) { return routine_frames::allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { routine_frames::release(frame, bytes); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -21,7 +22,32 @@ bool type_has(const TypeInfo* t, int phase) {
     default: return t->has_on_gui;
   }
 }
+/// Adds the time from its construction to the next mark (or its end) to a
+/// part of the phase clock; does nothing without a clock.
+class PhaseTimer {
+ public:
+  explicit PhaseTimer(PhaseClock* clock) : clock_(clock) {
+    if (clock_) last_ = std::chrono::steady_clock::now();
+  }
+  /// The time since the last mark was spent in `phase`.
+  void mark(FramePhase phase) {
+    if (!clock_) return;
+    const auto now = std::chrono::steady_clock::now();
+    clock_->seconds[static_cast<int>(phase)] += std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+  }
+
+ private:
+  PhaseClock* clock_;
+  std::chrono::steady_clock::time_point last_{};
+};
 }  // namespace
+
+double PhaseClock::total() const {
+  double t = 0;
+  for (double s : seconds) t += s;
+  return t;
+}
 
 double routine_clock_time() { return g_current ? g_current->time().time : 0.0; }
 std::uint64_t routine_clock_frame() { return g_current ? g_current->time().frame_count : 0; }
@@ -41,6 +67,7 @@ World::~World() {
     if (r.h) r.h.destroy();
   routines_.clear();
   services_.clear();
+  services_by_slot_.clear();
   if (g_current == this) g_current = previous_current_;
 }
 
@@ -50,22 +77,38 @@ World& World::current() {
 }
 World* World::current_or_null() { return g_current; }
 
-void World::add_service(std::type_index t, std::unique_ptr<Service> s) {
+std::size_t World::next_service_slot() {
+  static std::size_t last = 0;
+  return ++last;
+}
+
+void World::add_service(std::type_index t, std::size_t slot, std::unique_ptr<Service> s) {
   Service* p = s.get();
+  if (services_by_slot_.size() <= slot) services_by_slot_.resize(slot + 1, nullptr);
+  services_by_slot_[slot] = p;
   service_phases_[p] = p->phases();
   services_[t] = std::move(s);
   service_order_.push_back(p);
   std::stable_sort(service_order_.begin(), service_order_.end(),
                    [](Service* a, Service* b) { return a->priority() < b->priority(); });
+  services_changed_ = true;
 }
 
 void World::run_services(Phase p) {
   // Services created during a phase join from the next one.
-  std::vector<Service*> order = service_order_;
-  for (Service* s : order) {
-    const auto& ph = service_phases_[s];
-    if (std::find(ph.begin(), ph.end(), p) != ph.end()) s->run(p);
+  if (services_changed_ && running_services_ == 0) {
+    for (auto& list : phase_services_) list.clear();
+    for (Service* s : service_order_)
+      for (Phase ph : service_phases_[s]) {
+        auto& list = phase_services_[static_cast<int>(ph)];
+        if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
+      }
+    services_changed_ = false;
   }
+  ++running_services_;
+  const auto& list = phase_services_[static_cast<int>(p)];
+  for (std::size_t i = 0, n = list.size(); i < n; ++i) list[i]->run(p);
+  --running_services_;
 }
 
 // --- objects ---------------------------------------------------------------------
@@ -99,7 +142,7 @@ GameObject& World::create_object(std::string name) {
 }
 
 void World::index_object(GameObject& o) {
-  auto& e = tags_[o.tag_];
+  auto& e = tags_.try_emplace(o.tag_, &node_pool_).first->second;
   e.all.insert({o.sequence_, &o});
   if (o.active_in_hierarchy_) e.active.insert({o.sequence_, &o});
 }
@@ -120,16 +163,20 @@ void World::on_tag_changed(GameObject& o, const std::string& old_tag) {
   index_object(o);
 }
 
-GameObject* World::find_with_tag(std::string_view tag) const {
+template <class Key>
+GameObject* World::first_with_tag(const Key& tag) const {
   auto it = tags_.find(tag);
   if (it == tags_.end() || it->second.active.empty()) return nullptr;
   return it->second.active.begin()->second;
 }
+GameObject* World::find_with_tag(std::string_view tag) const { return first_with_tag(tag); }
+GameObject* World::find_with_tag(const TagKey& tag) const { return first_with_tag(tag); }
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
   auto it = tags_.find(tag);
   if (it == tags_.end()) return out;
+  out.reserve(it->second.active.size());
   for (auto& [seq, o] : it->second.active) out.push_back(o);
   return out;
 }
@@ -497,8 +544,35 @@ void World::resume_routine(RoutineId id) {
   if (h.done() || e->stopped) {
     report_routine_error(owner, h);
     h.destroy();
-    e->h = {};
+    routine_ended(*e);
+  } else {
+    queue_routine(id, h.promise());
   }
+}
+
+// A suspended routine joins the queue of what it waits for. A wake time that
+// is not a number is never reached: such a routine waits until it is stopped.
+void World::queue_routine(RoutineId id, const Routine::promise_type& p) {
+  using Wait = Routine::promise_type::Wait;
+  constexpr auto later = [](const auto& a, const auto& b) { return a > b; };
+  switch (p.wait) {
+    case Wait::seconds:
+      if (p.wake_time == p.wake_time) {
+        routines_by_time_.emplace_back(p.wake_time, id);
+        std::push_heap(routines_by_time_.begin(), routines_by_time_.end(), later);
+      }
+      break;
+    case Wait::frame:
+      routines_by_frame_.emplace_back(p.wake_frame, id);
+      std::push_heap(routines_by_frame_.begin(), routines_by_frame_.end(), later);
+      break;
+    default: routines_polled_.push_back(id);
+  }
+}
+
+void World::routine_ended(RoutineEntry& e) {
+  e.h = {};
+  routines_ended_.push_back(e.id);
 }
 
 void World::stop_routine_entry(RoutineEntry& e) {
@@ -507,7 +581,7 @@ void World::stop_routine_entry(RoutineEntry& e) {
     e.stopped = true;
   } else {
     e.h.destroy();
-    e.h = {};
+    routine_ended(e);
   }
 }
 
@@ -518,9 +592,11 @@ void World::stop_routine(RoutineId id) {
 void World::stop_routines(const Component& owner) {
   auto it = routines_by_owner_.find(owner.handle().index);
   if (it == routines_by_owner_.end()) return;
-  std::vector<RoutineId> ids = it->second;
-  for (RoutineId id : ids)
-    if (RoutineEntry* e = routine_entry(id); e && e->owner == owner.handle()) stop_routine_entry(*e);
+  // By index: stopping never adds to the owner's list (a routine started
+  // from here would, and is not stopped: it was not running when asked).
+  const auto& ids = it->second;
+  for (std::size_t i = 0, n = ids.size(); i < n; ++i)
+    if (RoutineEntry* e = routine_entry(ids[i]); e && e->owner == owner.handle()) stop_routine_entry(*e);
 }
 
 bool World::routine_running(RoutineId id) const {
@@ -529,11 +605,26 @@ bool World::routine_running(RoutineId id) const {
 }
 
 void World::run_routines() {
-  // Routines started meanwhile have already run to their first wait.
-  std::vector<RoutineId> ids;
-  ids.reserve(routines_.size());
-  for (auto& [id, e] : routines_) ids.push_back(id);
-  for (RoutineId id : ids) {
+  // The routines due now, walked in start order; each is looked at once a
+  // frame. Those started or suspended meanwhile wait for the next frame (a
+  // routine started during the walk has already run to its first wait).
+  using Wait = Routine::promise_type::Wait;
+  constexpr auto later = [](const auto& a, const auto& b) { return a > b; };
+  routines_due_.clear();
+  while (!routines_by_time_.empty() && routines_by_time_.front().first <= time_.time) {
+    routines_due_.push_back(routines_by_time_.front().second);
+    std::pop_heap(routines_by_time_.begin(), routines_by_time_.end(), later);
+    routines_by_time_.pop_back();
+  }
+  while (!routines_by_frame_.empty() && routines_by_frame_.front().first <= time_.frame_count) {
+    routines_due_.push_back(routines_by_frame_.front().second);
+    std::pop_heap(routines_by_frame_.begin(), routines_by_frame_.end(), later);
+    routines_by_frame_.pop_back();
+  }
+  routines_due_.insert(routines_due_.end(), routines_polled_.begin(), routines_polled_.end());
+  routines_polled_.clear();
+  std::sort(routines_due_.begin(), routines_due_.end());
+  for (RoutineId id : routines_due_) {
     RoutineEntry* e = routine_entry(id);
     if (!e || !e->h || e->stopped) continue;
     auto* owner = static_cast<Component*>(HandleTable::resolve(e->owner));
@@ -544,19 +635,26 @@ void World::run_routines() {
     auto& p = e->h.promise();
     bool due = false;
     switch (p.wait) {
-      case Routine::promise_type::Wait::seconds: due = time_.time >= p.wake_time; break;
-      case Routine::promise_type::Wait::frame: due = time_.frame_count >= p.wake_frame; break;
-      case Routine::promise_type::Wait::routine: due = !routine_running(p.waiting_on); break;
+      case Wait::seconds: due = time_.time >= p.wake_time; break;
+      case Wait::frame: due = time_.frame_count >= p.wake_frame; break;
+      case Wait::routine: due = !routine_running(p.waiting_on); break;
       default: due = true;
     }
     if (due) resume_routine(id);
+    else queue_routine(id, p);
   }
-  std::erase_if(routines_, [](const auto& kv) { return !kv.second.h; });
-  // Owners' lists keep only live routines (and go when empty).
-  for (auto it = routines_by_owner_.begin(); it != routines_by_owner_.end();) {
-    std::erase_if(it->second, [&](RoutineId id) { return !routines_.contains(id); });
-    it = it->second.empty() ? routines_by_owner_.erase(it) : std::next(it);
+  // Ended routines leave the table and their owners' lists (which go when empty).
+  for (RoutineId id : routines_ended_) {
+    auto it = routines_.find(id);
+    if (it == routines_.end() || it->second.h) continue;
+    auto owned = routines_by_owner_.find(it->second.owner.index);
+    if (owned != routines_by_owner_.end()) {
+      std::erase(owned->second, id);
+      if (owned->second.empty()) routines_by_owner_.erase(owned);
+    }
+    routines_.erase(it);
   }
+  routines_ended_.clear();
 }
 
 void World::add_invoke(Component& owner, std::string method, float delay, float interval) {
@@ -643,8 +741,14 @@ void World::run_phase(int phase) {
   }
   // Index walk: entries added meanwhile wait in pending_, removals happen at
   // the end of the frame, so the list is stable here.
+  // The checks read each component and its object, which are rarely in the
+  // cache on a large map: they are asked for a few entries ahead, the object
+  // once its component has had time to arrive.
+  constexpr std::size_t kComponentsAhead = 8, kObjectsAhead = 4;
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kComponentsAhead < n) __builtin_prefetch(list[i + kComponentsAhead].component);
+    if (i + kObjectsAhead < n) __builtin_prefetch(list[i + kObjectsAhead].component->owner_);
     Component* c = list[i].component;
     if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->active_in_hierarchy_) continue;
     try {
@@ -672,8 +776,10 @@ void World::run_frame(float frame_seconds) {
   time_.time_since_scene_load += dt;
   time_.delta_time = dt;
 
+  PhaseTimer timer(phase_clock_);
   run_pending_starts();
   run_services(Phase::begin_frame);
+  timer.mark(FramePhase::other);
 
   // Fixed steps from the accumulated frame time.
   fixed_accumulator_ += std::min(dt, time_.maximum_delta_time);
@@ -684,7 +790,9 @@ void World::run_frame(float frame_seconds) {
     time_.delta_time = step;
     run_pending_starts();
     run_phase(kFixed);
+    timer.mark(FramePhase::fixed_update);
     run_services(Phase::physics_step);
+    timer.mark(FramePhase::physics);
     time_.fixed_time += step;
     time_.in_fixed_step = false;
     time_.delta_time = dt;
@@ -693,15 +801,20 @@ void World::run_frame(float frame_seconds) {
 
   run_pending_starts();
   run_phase(kUpdate);
+  timer.mark(FramePhase::update);
   run_routines();
   run_invokes();
+  timer.mark(FramePhase::routines);
   run_services(Phase::animate);
+  timer.mark(FramePhase::animation);
   run_phase(kLate);
+  timer.mark(FramePhase::late_update);
   run_phase(kGui);
   run_services(Phase::render);
   apply_destructions(false);
   run_services(Phase::end_frame);
   flush_pending_lists();
+  timer.mark(FramePhase::other);
   g_current = outer ? outer : this;
 }
 

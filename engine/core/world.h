@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -56,6 +57,50 @@ enum class Phase {
   end_frame,     // 9, after destructions and scene loads
 };
 
+/// The parts of a frame the phase clock tells apart.
+enum class FramePhase {
+  fixed_update,  // fixed_update of every component, summed over the frame's steps
+  physics,       // the physics_step services, summed over the steps
+  update,        // starts included
+  routines,      // routines and delayed calls
+  animation,     // the animate services
+  late_update,
+  other,         // begin-frame, GUI, render and end-frame services, destructions
+};
+inline constexpr int kFramePhaseCount = 7;
+
+/// Seconds spent in each part of the frames run while it is set on a world
+/// (World::set_phase_clock); benchmarks read it. Steady-clock time.
+struct PhaseClock {
+  double seconds[kFramePhaseCount] = {};
+  void clear() { *this = {}; }
+  double total() const;
+};
+
+/// A tag with its hash taken once (at compile time for a constant), for
+/// lookups made every frame: `static constexpr TagKey kPlayer{"Player"};`.
+class TagKey {
+ public:
+  constexpr explicit TagKey(std::string_view tag) : tag_(tag), hash_(hash(tag)) {}
+
+  constexpr std::string_view tag() const { return tag_; }
+  constexpr std::size_t hash() const { return hash_; }
+  /// The tag index's hash of a tag (64-bit FNV-1a).
+  static constexpr std::size_t hash(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (char c : s) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 1099511628211ULL;
+    }
+    return static_cast<std::size_t>(h);
+  }
+  friend constexpr bool operator==(const TagKey& k, std::string_view s) { return k.tag_ == s; }
+
+ private:
+  std::string_view tag_;
+  std::size_t hash_;
+};
+
 /// An engine service owned by the World (physics, animation, input, ...).
 class Service {
  public:
@@ -90,6 +135,10 @@ class World {
   // --- frames -----------------------------------------------------------
   /// Runs one frame of `frame_seconds` (scaled by time_scale).
   void run_frame(float frame_seconds);
+  /// Adds each part of the following frames' wall time to `clock` (nullptr:
+  /// none, the default, at the cost of one test per part). The clock must
+  /// outlive the frames it is set for.
+  void set_phase_clock(PhaseClock* clock) { phase_clock_ = clock; }
   /// True after quit() was called; the runner stops after that frame.
   bool quit_requested() const { return quit_requested_; }
   void quit() { quit_requested_ = true; }
@@ -108,8 +157,18 @@ class World {
 
   /// First active object with the tag; O(1) through the tag index.
   GameObject* find_with_tag(std::string_view tag) const;
+  GameObject* find_with_tag(const TagKey& tag) const;
   /// Every active object with the tag, in creation order.
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  /// Calls f(GameObject&) for every active object with the tag, in creation
+  /// order, without building a list; f must not change any object's tag or
+  /// activation.
+  template <class F>
+  void for_each_with_tag(std::string_view tag, F&& f) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return;
+    for (const auto& [seq, o] : it->second.active) f(*o);
+  }
   /// First active root-or-descendant object named `name` (path with '/' walks children).
   GameObject* find(std::string_view name_or_path) const;
   /// Every object, inactive included, in creation order.
@@ -141,17 +200,16 @@ class World {
   /// The service of type S, created on first use.
   template <class S>
   S& service() {
-    auto it = services_.find(std::type_index(typeid(S)));
-    if (it != services_.end()) return static_cast<S&>(*it->second);
+    if (S* s = find_service<S>()) return *s;
     auto s = std::make_unique<S>(*this);
     S& ref = *s;
-    add_service(std::type_index(typeid(S)), std::move(s));
+    add_service(std::type_index(typeid(S)), service_slot<S>(), std::move(s));
     return ref;
   }
   template <class S>
   S* find_service() const {
-    auto it = services_.find(std::type_index(typeid(S)));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    const std::size_t slot = service_slot<S>();
+    return slot < services_by_slot_.size() ? static_cast<S*>(services_by_slot_[slot]) : nullptr;
   }
   /// The scene manager (engine/scene) and the preferences (engine/platform):
   /// services like any other, which core only names. The accessors are
@@ -217,7 +275,19 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class Transform;
-  void add_service(std::type_index t, std::unique_ptr<Service> s);
+  void add_service(std::type_index t, std::size_t slot, std::unique_ptr<Service> s);
+  // Each service type's place in services_by_slot_, the same in every world:
+  // numbered on the type's first lookup in the process (0: not yet), so a
+  // lookup indexes a vector instead of hashing the type's name.
+  template <class S>
+  static inline constinit std::size_t service_slot_ = 0;
+  template <class S>
+  static std::size_t service_slot() {
+    std::size_t& slot = service_slot_<S>;
+    if (slot == 0) slot = next_service_slot();
+    return slot;
+  }
+  static std::size_t next_service_slot();
   std::vector<GameObject*> ordered_objects() const;
   void run_pending_starts();
   void run_phase(int phase_index);
@@ -237,6 +307,11 @@ class World {
   void flush_pending_lists();
 
   Time time_;
+  PhaseClock* phase_clock_ = nullptr;
+  // Nodes of the tag index and the routine tables: freed ones are kept and
+  // reused, so the frame allocates nothing once they reach their working
+  // size. Declared first, so it outlives every table that draws on it.
+  std::pmr::unsynchronized_pool_resource node_pool_;
   std::unique_ptr<RandomSource> random_;
   bool quit_requested_ = false;
   float fixed_accumulator_ = 0;
@@ -247,14 +322,21 @@ class World {
   std::set<std::pair<std::uint64_t, GameObject*>> roots_;
 
   // Tag index: per tag, every object (creation order) and the active ones.
+  // Their nodes come from the world's node pool, so an activation reuses the
+  // node a deactivation gave back instead of allocating one.
   struct TagEntry {
-    std::set<std::pair<std::uint64_t, GameObject*>> all;
-    std::set<std::pair<std::uint64_t, GameObject*>> active;
+    using Set = std::pmr::set<std::pair<std::uint64_t, GameObject*>>;
+    explicit TagEntry(std::pmr::memory_resource* nodes) : all(nodes), active(nodes) {}
+    Set all;
+    Set active;
   };
   struct TagHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept { return TagKey::hash(s); }
+    std::size_t operator()(const TagKey& k) const noexcept { return k.hash(); }
   };
+  template <class Key>
+  GameObject* first_with_tag(const Key& tag) const;
   std::unordered_map<std::string, TagEntry, TagHash, std::equal_to<>> tags_;
 
   // Per-phase component lists sorted by (order, sequence). New components go
@@ -290,10 +372,22 @@ class World {
   RoutineEntry* routine_entry(RoutineId id);
   void resume_routine(RoutineId id);
   void stop_routine_entry(RoutineEntry& e);
-  std::map<RoutineId, RoutineEntry> routines_;  // by id: start order
-  std::unordered_map<std::uint32_t, std::vector<RoutineId>> routines_by_owner_;  // by owner handle slot
+  void queue_routine(RoutineId id, const Routine::promise_type& p);
+  void routine_ended(RoutineEntry& e);
+  std::pmr::map<RoutineId, RoutineEntry> routines_{&node_pool_};  // by id: start order
+  // By owner handle slot.
+  std::pmr::unordered_map<std::uint32_t, std::pmr::vector<RoutineId>> routines_by_owner_{&node_pool_};
   RoutineId next_routine_id_ = 1;
   std::vector<RoutineId> running_routines_;
+  // Suspended routines by what they wait for, so a frame looks only at the
+  // ones that are due: min-heaps of (scene time, id) and (frame, id), and the
+  // routines waiting for another routine (asked each frame). An entry of a
+  // routine that has ended since is skipped when it comes up.
+  std::vector<std::pair<double, RoutineId>> routines_by_time_;
+  std::vector<std::pair<std::uint64_t, RoutineId>> routines_by_frame_;
+  std::vector<RoutineId> routines_polled_;
+  std::vector<RoutineId> routines_due_;    // this frame's, in start order
+  std::vector<RoutineId> routines_ended_;  // dropped from routines_ after the frame's walk
 
   struct InvokeEntry {
     Handle owner;
@@ -307,7 +401,15 @@ class World {
   std::set<std::string> reported_errors_;
 
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+  std::vector<Service*> services_by_slot_;  // by service_slot<S>(); null where none
   std::vector<Service*> service_order_;
+  // Per phase, the services that hook it in order; rebuilt before a phase
+  // runs after a service was added (one added during a phase joins from the
+  // next), so a phase walks its list without copying it.
+  static constexpr int kServicePhaseCount = 5;
+  std::vector<Service*> phase_services_[kServicePhaseCount];
+  bool services_changed_ = false;
+  int running_services_ = 0;  // phases of services being walked
   std::unordered_map<const Service*, std::vector<Phase>> service_phases_;  // asked once, at creation
   World* previous_current_ = nullptr;
   GuiFrame last_gui_;

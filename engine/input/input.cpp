@@ -81,6 +81,7 @@ struct Input::Impl {
   explicit Impl(World& w) : world(w) {}
 
   World& world;
+  RawInput raw;  // what the source gave this frame
   AxisMap map;
   std::map<std::string, std::vector<std::size_t>, std::less<>> by_name;  // entry indices per name
 
@@ -223,7 +224,15 @@ Input::~Input() = default;
 
 void Input::run(Phase) {
   const Time& t = impl_->world.time();
-  RawInput raw;
+  // A fresh record each frame, in the same storage: no allocation.
+  RawInput& raw = impl_->raw;
+  raw.held.clear();
+  raw.mouse_position = {};
+  raw.mouse_delta = {};
+  raw.scroll = 0;
+  raw.controller_axes.clear();
+  raw.touches.clear();
+  raw.controller_names.clear();
   if (source_) source_->poll(t.frame_count, t.time, raw);
   // Unscaled, so axes still settle while the game is paused (time scale 0).
   impl_->take(raw, simulate_mouse_with_touches, t.unscaled_frame_time);

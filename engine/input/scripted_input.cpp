@@ -33,6 +33,13 @@ struct ScriptedInput::Event {
 // What the timeline holds between frames.
 struct ScriptedInput::State {
   std::vector<bool> done;           // per event: already applied
+  // Events not yet applied, as min-heaps of (frame, index) and (time,
+  // index), so a poll looks only at the due ones: every event from
+  // `queued` on is added at the next poll (events are only ever appended).
+  std::vector<std::pair<std::uint64_t, std::size_t>> by_frame;
+  std::vector<std::pair<double, std::size_t>> by_time;
+  std::vector<std::size_t> due;     // this poll's, in timeline order
+  std::size_t queued = 0;
   std::vector<Key> held;            // in press order
   std::vector<Key> tapped;          // released at the next poll
   Vector2 mouse;
@@ -206,9 +213,34 @@ void ScriptedInput::poll(std::uint64_t frame, double time, RawInput& out) {
 
   // Events due by now, in timeline order. A time within 1 us counts as reached,
   // so 60 frames of 1/60 s reach "time": 1.
-  for (std::size_t i = 0; i < events_.size(); ++i) {
+  constexpr auto later = [](const auto& a, const auto& b) { return a > b; };
+  s.due.clear();
+  for (; s.queued < events_.size(); ++s.queued) {
+    const Event& e = events_[s.queued];
+    if (!e.at_time) {
+      s.by_frame.emplace_back(e.frame, s.queued);
+      std::push_heap(s.by_frame.begin(), s.by_frame.end(), later);
+    } else if (std::isnan(e.time)) {
+      s.due.push_back(s.queued);  // never later than now
+    } else {
+      s.by_time.emplace_back(e.time, s.queued);
+      std::push_heap(s.by_time.begin(), s.by_time.end(), later);
+    }
+  }
+  while (!s.by_frame.empty() && s.by_frame.front().first <= frame) {
+    s.due.push_back(s.by_frame.front().second);
+    std::pop_heap(s.by_frame.begin(), s.by_frame.end(), later);
+    s.by_frame.pop_back();
+  }
+  while (!s.by_time.empty() && !(s.by_time.front().first > time + 1e-6)) {
+    s.due.push_back(s.by_time.front().second);
+    std::pop_heap(s.by_time.begin(), s.by_time.end(), later);
+    s.by_time.pop_back();
+  }
+  std::sort(s.due.begin(), s.due.end());
+  for (std::size_t i : s.due) {
     const Event& e = events_[i];
-    if (s.done[i] || (e.at_time ? e.time > time + 1e-6 : e.frame > frame)) continue;
+    if (s.done[i]) continue;
     s.done[i] = true;
     switch (e.kind) {
       case Event::Kind::press:

@@ -34,7 +34,15 @@ void ProgressBar::update() {
 }
 
 void ProgressBar::late_update() {
-  if (Image* image = game_object().get_component<Image>()) image->set_fill_amount(value());
+  Image* image = image_.get();
+  const std::uint32_t added = game_object().components_added();
+  if (!image && !(searched_without_image_ && searched_at_ == added)) {
+    image = game_object().get_component<Image>();
+    image_ = image;
+    searched_without_image_ = !image;
+    searched_at_ = added;
+  }
+  if (image) image->set_fill_amount(value());
 }
 
 float ProgressBar::target_value() const {

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Image;
+
 class ProgressBar : public Component {
  public:
   /// Normalized value, 0..1 (see the rules above).
@@ -66,6 +68,13 @@ class ProgressBar : public Component {
   bool animate_display_ = false;
   float display_speed_ = 1.0f;   // normalized units per second
   float display_ = 1.0f;         // normalized, 0..1
+  // The Image late_update fills, as get_component<Image>() finds it. A
+  // component is only ever appended to its object or removed, so the one
+  // found stays the first while it lives; looked up again when it is gone,
+  // and after a search that found none only once a component was added.
+  Ref<Image> image_;
+  bool searched_without_image_ = false;
+  std::uint32_t searched_at_ = 0;  // the object's components_added() then
 };
 
 }  // namespace engine

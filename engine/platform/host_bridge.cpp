@@ -136,6 +136,7 @@ void HostBridge::take_host_messages() {
 
 void HostBridge::deliver() {
   take_host_messages();
+  if (queue_.empty()) return;  // most frames: no deque built and dropped
   std::deque<HostMessage> batch;
   batch.swap(queue_);
   for (const HostMessage& m : batch) deliver_one(m);

@@ -68,7 +68,7 @@ class SceneManager : public Service {
   /// How many asynchronous loads are in flight (started, not yet applied or ended).
   std::size_t async_in_flight() const { return async_.size(); }
 
-  SceneInfo active_scene() const { return active_; }
+  const SceneInfo& active_scene() const { return active_; }
   /// False for a name that is not a valid_name.
   bool scene_exists(std::string_view name) const;
   /// Whether a scene or template name stays inside its content folder

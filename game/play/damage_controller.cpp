@@ -79,7 +79,9 @@ void DamageController::GiveDamage(float distance) {
   if (now - attackTime <= damageInterval) return;
   if (player_state_is_normal()) return;
   const engine::Vector3 here = transform().position();
-  for (engine::GameObject* herbivore : play::find_all_kept(world(), "Herbavore", AIHealthBars)) {
+  for (const engine::Ref<engine::GameObject>& found : play::find_all_kept(world(), "Herbavore", AIHealthBars)) {
+    engine::GameObject* herbivore = found.get();
+    if (!herbivore) continue;
     if (!(engine::distance(herbivore->transform().position(), here) < distance)) continue;
     engine::ProgressBar* bar = play::spawned_bar(*herbivore);
     if (!bar) continue;

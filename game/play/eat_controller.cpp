@@ -54,10 +54,11 @@ bool EatController::something_edible_near() {
   auto near = [&](const engine::GameObject& o) {
     return engine::distance(o.transform().position(), here) < kEatReach;
   };
-  for (engine::GameObject* meat : play::find_all_kept(world(), "Meat", Meats))
-    if (MeatHandler::is_shown(*meat) && near(*meat)) return true;
-  for (engine::GameObject* herbivore : play::find_all_kept(world(), "Herbavore", Meats)) {
-    if (!near(*herbivore)) continue;
+  for (const engine::Ref<engine::GameObject>& found : play::find_all_kept(world(), "Meat", Meats))
+    if (const engine::GameObject* meat = found.get(); meat && MeatHandler::is_shown(*meat) && near(*meat)) return true;
+  for (const engine::Ref<engine::GameObject>& found : play::find_all_kept(world(), "Herbavore", Meats)) {
+    engine::GameObject* herbivore = found.get();
+    if (!herbivore || !near(*herbivore)) continue;
     if (engine::ProgressBar* bar = play::spawned_bar(*herbivore); bar && bar->value() <= 0.0f) return true;
   }
   return false;

@@ -74,8 +74,8 @@ void DistanceCull::update() {
   PlayerObject = world().find_with_tag("Player");
   if (!PlayerObject) return;  // nothing to cull around
   const engine::Vector3 player = PlayerObject->transform().position();
-  const std::vector<engine::Transform*> children = transform().children();  // activation may re-parent
-  for (engine::Transform* child : children) {
+  children_.assign(transform().children().begin(), transform().children().end());  // activation may re-parent
+  for (engine::Transform* child : children_) {
     engine::GameObject& o = child->game_object();
     if (o.compare_tag("SpawnMarker") || o.compare_tag("HealthBar")) continue;
     const double d = engine::distance(child->position(), player);

@@ -47,6 +47,9 @@ class DistanceCull : public engine::Component {
   static void reflect(engine::TypeBuilder<DistanceCull>& t);
   void start() override;
   void update() override;
+
+ private:
+  std::vector<engine::Transform*> children_;  // this frame's children, kept so no frame allocates
 };
 
 class RotateWheel : public engine::Component {

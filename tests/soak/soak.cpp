@@ -95,27 +95,6 @@ class ScopedSink {
   engine::LogSink* sink_;
 };
 
-/// A data folder of the soak's own, removed after the world that saves into it.
-struct DataFolder {
-  std::filesystem::path path;
-  DataFolder() {
-    static std::atomic<int> counter{0};
-    path = std::filesystem::temp_directory_path() /
-           ("tf-soak-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-    std::filesystem::create_directories(path);
-    engine::set_data_dir(path);
-  }
-  ~DataFolder() {
-    engine::set_data_dir({});
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  DataFolder(const DataFolder&) = delete;
-  DataFolder& operator=(const DataFolder&) = delete;
-};
-
 /// The player's cycle: walk, turn, growl, run, attack, strafe, back up, eat
 /// and rest, as the golden runs do, repeated for the whole soak.
 std::unique_ptr<engine::ScriptedInput> player_input(long frames, long cycle) {
@@ -144,7 +123,6 @@ std::unique_ptr<engine::ScriptedInput> player_input(long frames, long cycle) {
   return input;
 }
 
-/// How many animals the spawner's lists hold.
 int kept_animals(const SpawnManager& spawner) {
   std::size_t n = 0;
   for (const SpawnManager::Slot& s : SpawnManager::slots()) n += (spawner.*s.list).size();
@@ -271,6 +249,59 @@ void check_positions(engine::World& world, const Options& o, long step, Report& 
 
 }  // namespace
 
+DataFolder::DataFolder() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("tf-soak-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+  std::filesystem::create_directories(path_);
+  engine::set_data_dir(path_);
+}
+
+DataFolder::~DataFolder() {
+  engine::set_data_dir({});
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+Map::Map(const Options& o, long input_steps) : options_(o) {
+  engine::content::set_dir(TALONFELL_CONTENT_DIR);
+  world_ = std::make_unique<engine::World>();
+  engine::World& world = *world_;
+  world.random().seed(o.seed);
+  configure_world(world, true);
+  world.time().fixed_delta_time = o.step_seconds;  // one fixed step a frame
+  auto& device = world.service<engine::Device>();
+  device.set_date(engine::Device::parse_date(o.date));
+  device.set_memory_mb(o.memory_mb);
+  world.service<engine::Input>().set_source(player_input(input_steps, o.input_cycle));
+  world.prefs().set_int(pref_keys::kDino, o.species);
+
+  std::vector<engine::ContentError> faults;
+  if (!world.scenes().load_scene_now(o.scene, &faults))
+    throw std::runtime_error("the scene " + o.scene + " does not load" +
+                             (faults.empty() ? "" : ": " + faults.front().to_string()));
+  const std::vector<SpawnManager*> spawners = world.find_objects_of_type<SpawnManager>();
+  if (spawners.size() != 1)
+    throw std::runtime_error("the scene " + o.scene + " has " + std::to_string(spawners.size()) + " spawners");
+  spawner_ = spawners.front();
+  set_population(world, *spawner_, o.animals, o.step_seconds);
+}
+
+// The world goes before the data folder it saves into.
+Map::~Map() { world_.reset(); }
+
+int Map::kept_animals() const { return soak::kept_animals(*spawner_); }
+
+long Map::fill(long most) {
+  for (long frames = 0; frames < most; ++frames) {
+    if (kept_animals() >= options_.animals) return frames;
+    world_->run_frame(options_.step_seconds);
+  }
+  return kept_animals() >= options_.animals ? most : -1;
+}
+
 double Report::rss_growth() const {
   if (rss_warmup == 0) return 0;
   return (static_cast<double>(rss_peak_after) - static_cast<double>(rss_warmup)) / static_cast<double>(rss_warmup);
@@ -303,29 +334,10 @@ Report run(const Options& o) {
   r.animals_target = o.animals;
   long step = 0;
   ScopedSink sink(std::make_unique<RecordingSink>(r, step));
-  engine::content::set_dir(TALONFELL_CONTENT_DIR);
-  DataFolder data;
   const auto started = Clock::now();
-
-  engine::World world;
-  world.random().seed(o.seed);
-  configure_world(world, true);
-  world.time().fixed_delta_time = o.step_seconds;  // one fixed step a frame
-  auto& device = world.service<engine::Device>();
-  device.set_date(engine::Device::parse_date(o.date));
-  device.set_memory_mb(o.memory_mb);
-  world.service<engine::Input>().set_source(player_input(o.steps + 1, o.input_cycle));
-  world.prefs().set_int(pref_keys::kDino, o.species);
-
-  std::vector<engine::ContentError> faults;
-  if (!world.scenes().load_scene_now(o.scene, &faults))
-    throw std::runtime_error("the scene " + o.scene + " does not load" +
-                             (faults.empty() ? "" : ": " + faults.front().to_string()));
-  const std::vector<SpawnManager*> spawners = world.find_objects_of_type<SpawnManager>();
-  if (spawners.size() != 1)
-    throw std::runtime_error("the scene " + o.scene + " has " + std::to_string(spawners.size()) + " spawners");
-  SpawnManager& spawner = *spawners.front();
-  set_population(world, spawner, o.animals, o.step_seconds);
+  Map map(o, o.steps + 1);
+  engine::World& world = map.world();
+  SpawnManager& spawner = map.spawner();
 
   auto report_progress = [&] {
     r.steps_run = step;

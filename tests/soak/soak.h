@@ -7,12 +7,18 @@
 // for the hour; docs/reliability.md ("Soak").
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+
+namespace talonfell {
+class SpawnManager;
+}
 
 namespace talonfell::soak {
 
@@ -108,6 +114,49 @@ std::string line_kind(const std::string& line);
 
 /// The most resident memory may grow after the warm-up, as a fraction.
 inline constexpr double kMaxRssGrowth = 0.01;
+
+/// A data folder of the run's own (under the system's temporary folder), set
+/// as the engine's data folder while it lives and removed after.
+class DataFolder {
+ public:
+  DataFolder();
+  ~DataFolder();
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// The map of a run, set up as `talonfell --headless` sets up its world: the
+/// seed, the runner's services, the date and memory the game sees, the
+/// player's timeline of `input_steps` steps, the frame time as the fixed step
+/// (one step a frame), the player's species; then the scene loaded and the
+/// spawner's counts replaced by `animals` spread over the species it keeps
+/// (one frame is run to see which). Used by the soak and by the large-world
+/// benchmark and the allocation test. Uses the shipped content folder.
+class Map {
+ public:
+  Map(const Options& options, long input_steps);
+  ~Map();
+  Map(const Map&) = delete;
+  Map& operator=(const Map&) = delete;
+
+  engine::World& world() { return *world_; }
+  SpawnManager& spawner() { return *spawner_; }
+  /// How many animals the spawner's lists hold now.
+  int kept_animals() const;
+  /// Runs frames of the options' step until the spawner keeps its target
+  /// (at most `most` frames); the frames run, or -1 when it never did.
+  long fill(long most);
+
+ private:
+  Options options_;
+  DataFolder data_;
+  std::unique_ptr<engine::World> world_;
+  SpawnManager* spawner_ = nullptr;
+};
 
 /// Runs the soak. Registers nothing: the caller registers the engine's and
 /// the game's types first. Uses the shipped content folder and a data folder

@@ -18,6 +18,11 @@ using engine::ProgressBar;
 namespace {
 
 constexpr const char* kSafariScene = "SafariScene";
+// Looked up by every animal in every frame: hashed once.
+constexpr engine::TagKey kPlayerTag{"Player"};
+constexpr engine::TagKey kHealthBarTag{"HealthBar"};
+constexpr engine::TagKey kSceneControllerTag{"SceneController"};
+constexpr engine::TagKey kMeatContainerTag{"MeatContainer"};
 constexpr float kWanderForward = 0.5f;  // most forward deflection a wandering animal asks for
 constexpr float kEatChance = 0.3f;      // chance per frame that a thinking animal stops to eat
 constexpr float kStartTurning = 0.1f;   // bound of both draws that start a turn
@@ -30,13 +35,13 @@ constexpr float kRechooseTurn = 0.5f;   // chance that a turn's direction is cho
 void SpeciesController::FindPlayerComponents() {
   engine::World& w = world();
   if (w.scenes().active_scene().name == kSafariScene) Safari = true;
-  play::fill_from_tag(w, Player, "Player");
+  play::fill_from_tag(w, Player, kPlayerTag);
   if (IsAI && !AIHealthBar) AIHealthBar = play::spawned_bar(game_object());
-  play::fill_from_tag(w, HealthBar, "HealthBar");
+  play::fill_from_tag(w, HealthBar, kHealthBarTag);
   if (!PlayerDamageController && Player) PlayerDamageController = Player->get_component<DamageController>();
   if (!Safari) {
-    MySceneController = play::component_with_tag<SceneController>(w, "SceneController");
-    MeatContainer = w.find_with_tag("MeatContainer");
+    MySceneController = play::component_with_tag<SceneController>(w, kSceneControllerTag);
+    MeatContainer = w.find_with_tag(kMeatContainerTag);
   }
 }
 
@@ -51,7 +56,7 @@ void SpeciesController::AIMove() {
   const float moveY = world().random().range(0.0f, kWanderForward);
   if (d.eat_first && eat_steps()) return;
   if (d.lookup_every_frame) FindPlayerComponents();
-  if (d.finds_player_first) play::fill_from_tag(world(), Player, "Player");
+  if (d.finds_player_first) play::fill_from_tag(world(), Player, kPlayerTag);
   if (!Safari) {
     FindPlayerComponents();
     // An animal without its own bar never dies of it (and counts as unhurt).
@@ -91,7 +96,7 @@ SpeciesController::Engagement SpeciesController::engage() {
   }
   if (d.far_turns) {
     rotatePositive = true;
-    MySceneController = play::component_with_tag<SceneController>(world(), "SceneController");
+    MySceneController = play::component_with_tag<SceneController>(world(), kSceneControllerTag);
   }
   return Engagement::go_on;
 }

@@ -300,20 +300,33 @@ void SpeciesController::RemoveAfterSeconds(float seconds, Ref<GameObject> obj) {
   // Asked again with no game time passed (a body that shows the chunk in
   // every frame of a paused game): the hide is already there, and the list
   // stays bounded by the frames in five seconds of game time.
-  if (!pending_hides_.empty() && pending_hides_.back().first == at && pending_hides_.back().second == obj) return;
+  if (pending_hide_count() > 0 && pending_hides_.back().first == at && pending_hides_.back().second == obj) return;
+  if (hides_done_ > 0 && hides_done_ * 2 >= pending_hides_.size()) {
+    pending_hides_.erase(pending_hides_.begin(), pending_hides_.begin() + static_cast<std::ptrdiff_t>(hides_done_));
+    hides_done_ = 0;
+  }
   pending_hides_.emplace_back(at, obj);
   if (world().routine_running(hide_routine_)) return;
   hide_routine_ = start_routine(hide_pending_objects());
-  if (hide_routine_ == 0) pending_hides_.clear();  // an inactive controller runs no routine
+  if (hide_routine_ == 0) {  // an inactive controller runs no routine
+    pending_hides_.clear();
+    hides_done_ = 0;
+  }
 }
 
 engine::Routine SpeciesController::hide_pending_objects() {
-  while (!pending_hides_.empty()) {
-    co_await engine::wait_until(pending_hides_.front().first);
+  while (pending_hide_count() > 0) {
+    co_await engine::wait_until(pending_hides_[hides_done_].first);
     const double now = world().time().time;
-    while (!pending_hides_.empty() && pending_hides_.front().first <= now) {
-      if (GameObject* o = pending_hides_.front().second.get()) o->set_active(false);
-      pending_hides_.pop_front();
+    while (pending_hide_count() > 0 && pending_hides_[hides_done_].first <= now) {
+      // Copied out: the hide may reach code that queues another.
+      const engine::Ref<GameObject> obj = pending_hides_[hides_done_].second;
+      ++hides_done_;
+      if (GameObject* o = obj.get()) o->set_active(false);
+    }
+    if (pending_hide_count() == 0) {
+      pending_hides_.clear();
+      hides_done_ = 0;
     }
   }
 }
@@ -321,6 +334,7 @@ engine::Routine SpeciesController::hide_pending_objects() {
 // The engine drops this controller's routines now; their hides go with them.
 void SpeciesController::on_disable() {
   pending_hides_.clear();
+  hides_done_ = 0;
   hide_routine_ = 0;
 }
 

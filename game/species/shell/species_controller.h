@@ -20,7 +20,6 @@
 // Every flag starts false and every link empty; the scene data sets IsAI,
 // FoodChunk, MeatRibs, MyEatController, axesInputType and axesGetType.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -79,7 +78,7 @@ class SpeciesController : public engine::Component, public DinoControlState {
   /// answered (the key and the answer); an empty function stops it.
   void observe_key_queries(std::function<void(DinoKey, bool)> observer) { key_observer_ = std::move(observer); }
   /// How many hides RemoveAfterSeconds has pending (tests: it stays bounded).
-  std::size_t pending_hide_count() const { return pending_hides_.size(); }
+  std::size_t pending_hide_count() const { return pending_hides_.size() - hides_done_; }
   /// Deactivates obj `seconds` of game time from now, on this controller:
   /// each call is a hide of its own (the oldest comes first, even when a
   /// later request has shown the object again), and all of them are dropped
@@ -163,8 +162,12 @@ class SpeciesController : public engine::Component, public DinoControlState {
   std::unique_ptr<SpeciesBody> body_;
   // Pending hides of RemoveAfterSeconds, oldest first: scene time (seconds)
   // and object. One routine per controller serves them all, so an animal that
-  // eats in many frames keeps one routine, not one per request.
-  std::deque<std::pair<double, engine::Ref<engine::GameObject>>> pending_hides_;
+  // eats in many frames keeps one routine, not one per request. A queue in a
+  // vector: the first hides_done_ are served, dropped when the rest is empty
+  // or when they are half of it, so the storage is reused, never reallocated
+  // once it has reached its working size.
+  std::vector<std::pair<double, engine::Ref<engine::GameObject>>> pending_hides_;
+  std::size_t hides_done_ = 0;
   engine::RoutineId hide_routine_ = 0;
   bool enabled_once_ = false;
   std::function<void(DinoKey, bool)> key_observer_;

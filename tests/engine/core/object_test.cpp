@@ -217,20 +217,27 @@ TEST(Refs, EmptyDeadAndReusedSlots) {
 
 TEST(TagIndex, FirstActiveFollowsTagAndActivationChanges) {
   World world;
+  // By text and by a key hashed once, alike.
+  static constexpr TagKey kPlayer{"Player"};
+  auto first_player = [&] {
+    GameObject* by_key = world.find_with_tag(kPlayer);
+    EXPECT_EQ(by_key, world.find_with_tag("Player"));
+    return by_key;
+  };
   auto& a = world.create_object("a");
   auto& b = world.create_object("b");
   a.set_tag("Player");
   b.set_tag("Player");
-  EXPECT_EQ(world.find_with_tag("Player"), &a);
+  EXPECT_EQ(first_player(), &a);
   a.set_active(false);
-  EXPECT_EQ(world.find_with_tag("Player"), &b);
+  EXPECT_EQ(first_player(), &b);
   EXPECT_EQ(world.find_all_with_tag("Player"), std::vector<GameObject*>{&b});
   a.set_active(true);
   EXPECT_EQ(world.find_all_with_tag("Player"), (std::vector<GameObject*>{&a, &b}));
   a.set_tag("Untagged");
-  EXPECT_EQ(world.find_with_tag("Player"), &b);
+  EXPECT_EQ(first_player(), &b);
   world.destroy_immediate(b);
-  EXPECT_EQ(world.find_with_tag("Player"), nullptr);
+  EXPECT_EQ(first_player(), nullptr);
   // A child under an inactive parent is not found.
   auto& p = world.create_object("p");
   auto& c = world.build_object("c", &p.transform());

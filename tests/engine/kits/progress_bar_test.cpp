@@ -126,5 +126,24 @@ TEST(ProgressBarImage, IsFilledToTheBarsValueEachFrame) {
   EXPECT_NEAR(image.fill_amount(), 0.5f, 1e-5f);
 }
 
+// The bar fills whatever Image its object has now: one added after frames
+// without any, and the next one when the first is destroyed.
+TEST(ProgressBarImage, FillsAnImageAddedOrLeftLater) {
+  World world;
+  GameObject& o = world.create_object("Health");
+  ProgressBar& bar = o.add_component<ProgressBar>();
+  bar.set_range(0, 100);
+  bar.set_current_value(40);
+  kits_test::run_frames(world, 2);
+  Image& first = o.add_component<Image>();
+  Image& second = o.add_component<Image>();
+  kits_test::run_frames(world, 1);
+  EXPECT_FLOAT_EQ(first.fill_amount(), 0.4f);
+  bar.set_current_value(70);
+  world.destroy(first);  // at the end of the next frame
+  kits_test::run_frames(world, 2);
+  EXPECT_FLOAT_EQ(second.fill_amount(), 0.7f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -93,7 +93,7 @@ struct SpeciesSelection {
     return out;
   }
   /// The clip the menu's source started last.
-  std::string last_sound() const { return audio->played().empty() ? "" : audio->played().back().clip; }
+  std::string last_sound() const { return std::string(audio->played().empty() ? "" : audio->played().back().clip); }
 
   std::vector<Model> models;
   engine::Text* card;

@@ -109,7 +109,7 @@ class BodyTest : public ShellTest {
   /// The clips the source started since the last call, in order.
   std::vector<std::string> sounds() {
     std::vector<std::string> out;
-    for (const engine::PlayedSound& p : source_->played()) out.push_back(p.clip);
+    for (const engine::PlayedSound& p : source_->played()) out.emplace_back(p.clip);
     source_->clear_played();
     return out;
   }
