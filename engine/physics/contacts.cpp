@@ -94,11 +94,7 @@ void Impl::find_triggers(std::vector<Pair>& out) {
 }
 
 void Impl::find_collisions(std::vector<Pair>& out, std::vector<RawContact>& raw) {
-  struct Found {
-    Pair pair;
-    RawContact contact;
-  };
-  std::vector<Found> found;
+  found.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -115,7 +111,7 @@ void Impl::find_collisions(std::vector<Pair>& out, std::vector<RawContact>& raw)
         std::swap(p0, p1);
         c.normal_on_b = -c.normal_on_b;
       }
-      found.push_back({{p0, p1}, c});
+      found.push_back({{p0, p1}, c, static_cast<std::uint32_t>(found.size())});
     }
   }
   for (const GroundContact& g : ground_contacts) {
@@ -125,11 +121,16 @@ void Impl::find_collisions(std::vector<Pair>& out, std::vector<RawContact>& raw)
       std::swap(p0, p1);
       c.normal_on_b = -c.normal_on_b;
     }
-    found.push_back({{p0, p1}, c});
+    found.push_back({{p0, p1}, c, static_cast<std::uint32_t>(found.size())});
   }
   ground_contacts.clear();
+  // By pair, and in the order found within a pair: a stable sort, without
+  // the buffer std::stable_sort would allocate.
   auto by_pair = [](const Found& x, const Found& y) { return x.pair < y.pair; };
-  if (!std::is_sorted(found.begin(), found.end(), by_pair)) std::stable_sort(found.begin(), found.end(), by_pair);
+  if (!std::is_sorted(found.begin(), found.end(), by_pair))
+    std::sort(found.begin(), found.end(), [&](const Found& x, const Found& y) {
+      return by_pair(x, y) || (!by_pair(y, x) && x.order < y.order);
+    });
   for (const Found& f : found) {
     if (out.empty() || !out.back().same(f.pair)) {
       out.push_back(f.pair);
@@ -145,10 +146,13 @@ void Impl::detect_and_deliver() {
   // freed once their exits are out.
   std::vector<std::unique_ptr<Proxy>> leaving = std::move(retired);
   retired.clear();
-  std::vector<Pair> triggers, collisions;
-  std::vector<RawContact> raw;
+  std::vector<Pair>& triggers = step_triggers;
+  std::vector<Pair>& collisions = step_collisions;
+  triggers.clear();
+  collisions.clear();
+  step_contacts.clear();
   if (trigger_count) find_triggers(triggers);
-  find_collisions(collisions, raw);
+  find_collisions(collisions, step_contacts);
   in_step = false;
 
   for (auto* list : {&trigger_pairs, &collision_pairs})
@@ -156,15 +160,17 @@ void Impl::detect_and_deliver() {
   for (auto* list : {&triggers, &collisions})
     for (Pair& p : *list) p.a->listed = p.b->listed = true;
 
-  std::vector<Pair> previous_triggers = std::move(trigger_pairs);
-  std::vector<Pair> previous_collisions = std::move(collision_pairs);
-  trigger_pairs = triggers;
-  collision_pairs = collisions;
-  contacts = std::move(raw);
+  // The last step's lists move aside for delivery and this step's take their
+  // place (copies into storage kept from earlier steps).
+  last_triggers.swap(trigger_pairs);
+  last_collisions.swap(collision_pairs);
+  trigger_pairs.assign(triggers.begin(), triggers.end());
+  collision_pairs.assign(collisions.begin(), collisions.end());
+  contacts.swap(step_contacts);
 
   delivering = true;
-  deliver_triggers(previous_triggers, triggers);
-  deliver_collisions(previous_collisions, collisions);
+  deliver_triggers(last_triggers, triggers);
+  deliver_collisions(last_collisions, collisions);
   delivering = false;
 }
 
@@ -276,7 +282,7 @@ void Impl::deliver_triggers(const std::vector<Pair>& previous, const std::vector
 
 void Impl::deliver_collisions(const std::vector<Pair>& previous, const std::vector<Pair>& current) {
   static constexpr const char* names[] = {"on_collision_enter", "on_collision_stay", "on_collision_exit"};
-  Collision collision;
+  Collision& collision = this->collision;
   for_each_event(previous, current, [&](Event e, const Pair& pair) {
     for (int side = 0; side < 2; ++side) {
       const Proxy& self = side == 0 ? *pair.a : *pair.b;

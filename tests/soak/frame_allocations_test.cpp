@@ -193,9 +193,9 @@ TEST_F(FrameAllocations, AWarmFrameAllocatesNothingOutsideThePhysicsStep) {
   EXPECT_EQ(g_frame.allocations, 0) << where(g_frame);
 }
 
-// Off until the physics step keeps its contact lists between steps (it builds
-// them anew in every step: find_collisions and detect_and_deliver).
-TEST_F(FrameAllocations, DISABLED_AWarmPhysicsStepAllocatesNothing) {
+// The physics step keeps its contact lists and what it hands the callbacks
+// between steps.
+TEST_F(FrameAllocations, AWarmPhysicsStepAllocatesNothing) {
   EXPECT_EQ(g_physics.allocations, 0) << where(g_physics);
 }
 

@@ -227,6 +227,19 @@ struct Impl {
   std::vector<Handle> recent;           // colliders and bodies registered since the last sync
   std::size_t motor_count = 0;
   std::vector<GroundContact> ground_contacts;  // of this step's motors, for find_collisions
+
+  // Scratch of detect_and_deliver, kept between steps so that a step
+  // allocates nothing once each list has reached its working size.
+  struct Found {
+    Pair pair;
+    RawContact contact;
+    std::uint32_t order = 0;  // as found: ties between a pair's contacts keep it
+  };
+  std::vector<Found> found;                          // find_collisions' contacts before grouping
+  std::vector<Pair> step_triggers, step_collisions;  // this step's lists, while they are delivered
+  std::vector<Pair> last_triggers, last_collisions;  // the step before's, while they are delivered
+  std::vector<RawContact> step_contacts;
+  Collision collision;  // what deliver_collisions hands each callback
   std::vector<GroundField> ground_fields;      // scratch of step_motors
   std::uint32_t other_ground_bits = 0;         // layers with solid colliders other than sampled fields
 
