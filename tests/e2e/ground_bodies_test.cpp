@@ -113,6 +113,24 @@ struct Terrain {
   }
 };
 
+// The map's ground as the dump shows it (no samples when it has none).
+Terrain terrain_of(const json& dump) {
+  Terrain g;
+  for (const json& o : dump["objects"])
+    if (o["name"] == "Ground")
+      if (const json* t = e2e::find_fields(o, "TerrainCollider")) {
+        g.nx = (*t)["samples_x"];
+        g.nz = (*t)["samples_z"];
+        g.h = (*t)["heights"].get<std::vector<float>>();
+        g.x0 = o["position"][0];
+        g.y0 = o["position"][1];
+        g.z0 = o["position"][2];
+        g.cell_x = (*t)["size"][0].get<float>() / static_cast<float>(g.nx - 1);
+        g.cell_z = (*t)["size"][1].get<float>() / static_cast<float>(g.nz - 1);
+      }
+  return g;
+}
+
 /// The up direction of an object rotated by Euler degrees (z, then x, then y).
 std::array<float, 3> up_of(const json& euler) {
   const float d = 3.14159265f / 180.0f;
@@ -147,21 +165,10 @@ TEST_P(PlayedGroundBody, FollowsTheHillsSlowsInWaterAndSleepsKinematic) {
                               dir / "dump.json");
   ASSERT_EQ(r.exit_code, 0) << r.output;
 
-  Terrain g;
+  const Terrain g = terrain_of(r.dump);
   const json* water = nullptr;
   const json* player = nullptr;
   for (const json& o : r.dump["objects"]) {
-    if (o["name"] == "Ground")
-      if (const json* t = e2e::find_fields(o, "TerrainCollider")) {
-        g.nx = (*t)["samples_x"];
-        g.nz = (*t)["samples_z"];
-        g.h = (*t)["heights"].get<std::vector<float>>();
-        g.x0 = o["position"][0];
-        g.y0 = o["position"][1];
-        g.z0 = o["position"][2];
-        g.cell_x = (*t)["size"][0].get<float>() / static_cast<float>(g.nx - 1);
-        g.cell_z = (*t)["size"][1].get<float>() / static_cast<float>(g.nz - 1);
-      }
     if (o["name"] == "Water") water = &o;
     if (o["tag"] == "Player" && o["active"].get<bool>()) player = &o;
   }
@@ -259,24 +266,6 @@ INSTANTIATE_TEST_SUITE_P(GroundAligned, PlayedGroundBody, ::testing::ValuesIn(kP
 namespace {
 
 // --- computer-controlled, in every map ---------------------------------------------------------------------
-
-// The map's ground as the dump shows it (no samples when it has none).
-Terrain terrain_of(const json& dump) {
-  Terrain g;
-  for (const json& o : dump["objects"])
-    if (o["name"] == "Ground")
-      if (const json* t = e2e::find_fields(o, "TerrainCollider")) {
-        g.nx = (*t)["samples_x"];
-        g.nz = (*t)["samples_z"];
-        g.h = (*t)["heights"].get<std::vector<float>>();
-        g.x0 = o["position"][0];
-        g.y0 = o["position"][1];
-        g.z0 = o["position"][2];
-        g.cell_x = (*t)["size"][0].get<float>() / static_cast<float>(g.nx - 1);
-        g.cell_z = (*t)["size"][1].get<float>() / static_cast<float>(g.nz - 1);
-      }
-  return g;
-}
 
 class WanderingGroundBodies : public ::testing::TestWithParam<std::string_view> {};
 
