@@ -192,11 +192,38 @@ void check_positions(engine::World& world, const Options& o, long step, Report& 
     keep(r.position_findings, step, "\"" + g->transform().path() + "\" is at " + where(p));
   }
   const auto& physics = world.service<engine::PhysicsWorld>();
-  // The terrain's own surface under a point, from far above it (other
-  // colliders are passed through); -infinity where there is none.
-  auto terrain_under = [&](engine::Vector3 p) {
+  // Each terrain's rectangle on the ground plane (a field starts at its
+  // object and reaches its size along +x and +z).
+  struct Extent {
+    float x0, x1, z0, z1;
+  };
+  std::vector<Extent> extents;
+  for (const engine::TerrainCollider* c : world.find_objects_of_type<engine::TerrainCollider>()) {
+    const engine::Vector3 o = c->transform().position(), s = c->transform().lossy_scale();
+    const float x1 = o.x + c->size.x * s.x, z1 = o.z + c->size.y * s.z;
+    extents.push_back({std::min(o.x, x1), std::max(o.x, x1), std::min(o.z, z1), std::max(o.z, z1)});
+  }
+  auto ray_down = [&](engine::Vector3 p) {
     for (const engine::RaycastHit& hit : physics.raycast_all({p.x, p.y + 1000.0f, p.z}, engine::Vector3::down()))
       if (dynamic_cast<const engine::TerrainCollider*>(hit.collider)) return hit.point.y;
+    return -std::numeric_limits<float>::infinity();
+  };
+  // The terrain's own surface under a point, from far above it (other
+  // colliders are passed through); -infinity where there is none. A point
+  // held on the very edge of a field may lie a rounding error past it (a
+  // character motor samples the field in its own coordinates, where it is
+  // still on the edge, while a ray there misses): within kEdge of a field's
+  // rectangle the ray is cast just inside it instead.
+  constexpr float kEdge = 1e-3f;
+  auto terrain_under = [&](engine::Vector3 p) {
+    const float found = ray_down(p);
+    if (std::isfinite(found)) return found;
+    for (const Extent& e : extents) {
+      if (p.x < e.x0 - kEdge || p.x > e.x1 + kEdge || p.z < e.z0 - kEdge || p.z > e.z1 + kEdge) continue;
+      const float inside = ray_down({std::clamp(p.x, e.x0 + kEdge, e.x1 - kEdge), p.y,
+                                     std::clamp(p.z, e.z0 + kEdge, e.z1 - kEdge)});
+      if (std::isfinite(inside)) return inside;
+    }
     return -std::numeric_limits<float>::infinity();
   };
   for (SpeciesController* animal : world.find_objects_of_type<SpeciesController>()) {

@@ -134,6 +134,42 @@ INSTANTIATE_TEST_SUITE_P(Breakages, SoakCatches, testing::ValuesIn(kBreakages),
                            return name;
                          });
 
+// A character motor holds an animal on the terrain's very edge, which its
+// own sample of the field may put a rounding error past the field's end,
+// where a ray from above misses: that animal stands on the edge, not off
+// the terrain. Further out it is off.
+TEST(SoakEdge, AnAnimalOnTheTerrainsVeryEdgeIsOnIt) {
+  struct Case {
+    float past;  // units past the field's +x end
+    long off;
+  };
+  for (const Case c : {Case{1e-4f, 0}, Case{0.5f, 1}}) {
+    Options o;
+    o.animals = 40;
+    o.steps = 60;
+    o.warmup_steps = o.steps + 1;
+    o.check_every = 60;
+    bool missed = false;
+    o.after_step = [&](engine::World& w, long step) {
+      if (step != 60) return;
+      const auto terrains = w.find_objects_of_type<engine::TerrainCollider>();
+      ASSERT_EQ(terrains.size(), 1u);
+      const engine::TerrainCollider& field = *terrains.front();
+      const engine::Vector3 at{field.transform().position().x + field.size.x + c.past, 30.0f,
+                               field.transform().position().z + field.size.y * 0.5f};
+      missed = true;
+      for (const engine::RaycastHit& hit :
+           w.service<engine::PhysicsWorld>().raycast_all({at.x, at.y + 1000.0f, at.z}, engine::Vector3::down()))
+        if (hit.collider == &field) missed = false;
+      an_animal(w).set_position(at);
+    };
+    const Report r = run(o);
+    EXPECT_TRUE(missed) << c.past << " units past the edge: the point is past the field, where a ray misses";
+    EXPECT_EQ(r.off_terrain, c.off) << c.past << " units past the edge: " << findings(r);
+    EXPECT_EQ(r.under_ground, 0) << findings(r);
+  }
+}
+
 TEST(SoakLines, KindsCountTogether) {
   EXPECT_EQ(line_kind("Collided: TricAI"), "Collided");
   EXPECT_EQ(line_kind("Axis x:0.5 y: 1"), "Axis x");
