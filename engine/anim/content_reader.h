@@ -2,7 +2,9 @@
 // Module-private helpers for reading the animation content files: fault
 // reporting with a JSON path, typed reads that repair bad values (numbers are
 // finite and range-checked before any conversion), the per-folder cache of
-// parsed files and the `--check-content` pass over a folder.
+// parsed files and the `--check-content` pass over a folder. Files are read
+// into the content reader's own document (content_json.h); a value built in
+// code is carried over into one first, so both go through the same parser.
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
@@ -17,10 +19,11 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/content.h"
+#include "engine/core/content_json.h"
 
 namespace engine::anim_detail {
 
-using json = nlohmann::json;
+using content::JsonValue;
 
 /// Collects the faults of one file. Each is logged as a warning at once,
 /// unless a content check collects them as errors (then nothing is logged:
@@ -36,8 +39,9 @@ class Faults {
     if (out_) out_->push_back(std::move(line));
   }
   /// Warns about keys of `obj` that are not in `known`.
-  void unknown_keys(const json& obj, const std::string& where, std::initializer_list<std::string_view> known) {
-    for (auto& [k, v] : obj.items()) {
+  void unknown_keys(const JsonValue& obj, const std::string& where, std::initializer_list<std::string_view> known) {
+    for (std::size_t i = 0; i < obj.size(); ++i) {
+      const std::string_view k = obj.key(i);
       bool ok = k == "comment";
       for (auto n : known) ok = ok || k == n;
       if (!ok) add(where, "unknown key " + content::quoted(k));
@@ -65,43 +69,55 @@ inline std::string at(const std::string& where, std::size_t index) {
 }
 
 /// obj[key] as a string; `fallback` (with a fault) when present but not a string.
-inline std::string read_string(const json& obj, std::string_view key, const std::string& where, Faults& f,
+inline std::string read_string(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f,
                                std::string fallback = {}) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return fallback;
-  if (!it->is_string()) {
+  const JsonValue v = obj.find(key);
+  if (!v) return fallback;
+  if (!v.is_string()) {
     f.add(at(where, key), "expected a string");
     return fallback;
   }
-  return it->get<std::string>();
+  return std::string(v.string());
 }
 
 /// obj[key] as a finite float; `fallback` (with a fault) when present but not
 /// a number or beyond a float's range.
-inline float read_number(const json& obj, std::string_view key, const std::string& where, Faults& f,
+inline float read_number(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f,
                          float fallback) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return fallback;
+  const JsonValue v = obj.find(key);
+  if (!v) return fallback;
   float out = fallback;
-  if (!it->is_number()) f.add(at(where, key), "expected a number");
-  else if (!content::finite_number(*it, out)) f.add(at(where, key), "the number is beyond the range of a float");
+  if (!v.is_number()) f.add(at(where, key), "expected a number");
+  else if (!content::finite_number(v, out)) f.add(at(where, key), "the number is beyond the range of a float");
   else return out;
   return fallback;
 }
 
-inline bool read_bool(const json& obj, std::string_view key, const std::string& where, Faults& f, bool fallback) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return fallback;
-  if (!it->is_boolean()) {
+inline bool read_bool(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f,
+                      bool fallback) {
+  const JsonValue v = obj.find(key);
+  if (!v) return fallback;
+  if (!v.is_boolean()) {
     f.add(at(where, key), "expected true or false");
     return fallback;
   }
-  return it->get<bool>();
+  return v.boolean();
+}
+
+/// [x, y, z] of finite floats into `out`; false when malformed (then
+/// read_vector3 tells why).
+inline bool vector3(const JsonValue& j, Vector3& out) {
+  float v[3];
+  if (j.size() != 3 || !j.is_array()) return false;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!content::finite_number(j[i], v[i])) return false;
+  out = {v[0], v[1], v[2]};
+  return true;
 }
 
 /// [x, y, z] of finite floats into `out`; false (with a fault naming the
 /// item) when malformed.
-inline bool read_vector3(const json& j, Vector3& out, const std::string& where, Faults& f) {
+inline bool read_vector3(const JsonValue& j, Vector3& out, const std::string& where, Faults& f) {
   if (!j.is_array() || j.size() != 3) {
     f.add(where, "expected [x, y, z]");
     return false;
@@ -117,21 +133,21 @@ inline bool read_vector3(const json& j, Vector3& out, const std::string& where, 
   return true;
 }
 
-/// The list at obj[key]; null when absent or not a list (a fault when not a list).
-inline const json* read_list(const json& obj, std::string_view key, const std::string& where, Faults& f) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return nullptr;
-  if (!it->is_array()) {
+/// The list at obj[key]; absent when absent or not a list (a fault when not a list).
+inline JsonValue read_list(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f) {
+  const JsonValue v = obj.find(key);
+  if (!v) return {};
+  if (!v.is_array()) {
     f.add(at(where, key), "expected a list");
-    return nullptr;
+    return {};
   }
-  return &*it;
+  return v;
 }
 
 /// T from a file's JSON value: named after the file's stem until the file
 /// names it, filled by Parser(T&, Faults&, stem).parse(j) when `j` is an object.
 template <class T, class Parser>
-std::shared_ptr<const T> parse_file(const json& j, std::string_view source, std::vector<std::string>* faults,
+std::shared_ptr<const T> parse_file(const JsonValue& j, std::string_view source, std::vector<std::string>* faults,
                                     std::vector<ContentError>* errors = nullptr) {
   auto out = std::make_shared<T>();
   Faults f(source, faults, errors);
@@ -141,10 +157,18 @@ std::shared_ptr<const T> parse_file(const json& j, std::string_view source, std:
   return out;
 }
 
-/// content/<folder>/<name>.json through T::from_json, kept per full path so a
-/// file is read once however many objects use it. A missing or malformed file
-/// logs an error once and gives nullptr.
-template <class T>
+/// parse_file for a value built in code (T::from_json).
+template <class T, class Parser>
+std::shared_ptr<const T> parse_file(const nlohmann::json& j, std::string_view source,
+                                    std::vector<std::string>* faults) {
+  const content::JsonDocument doc = content::JsonDocument::from_json(j);
+  return parse_file<T, Parser>(doc.root(), source, faults);
+}
+
+/// content/<folder>/<name>.json parsed as T::from_json parses a value, kept
+/// per full path so a file is read once however many objects use it. A
+/// missing or malformed file logs an error once and gives nullptr.
+template <class T, class Parser>
 std::shared_ptr<const T> load_cached(std::string_view folder, std::string_view name) {
   static std::map<std::string, std::shared_ptr<const T>, std::less<>> cache;
   if (!content::valid_asset_name(name)) {
@@ -157,10 +181,10 @@ std::shared_ptr<const T> load_cached(std::string_view folder, std::string_view n
   if (it != cache.end()) return it->second;
   std::string error;
   std::shared_ptr<const T> made;
-  auto j = content::read_json(rel, &error);
-  if (!j) log::error(error);
-  else if (!j->is_object()) log::error(rel.string(), ": expected a JSON object");
-  else made = T::from_json(*j, rel.string());
+  auto doc = content::read_document(rel, &error);
+  if (!doc) log::error(error);
+  else if (!doc->root().is_object()) log::error(rel.string(), ": expected a JSON object");
+  else made = parse_file<T, Parser>(doc->root(), rel.string(), nullptr);
   cache.emplace(key, made);
   return made;
 }
@@ -181,7 +205,7 @@ void check_folder(std::string_view folder, std::vector<ContentError>& out) {
       out.push_back({rel, "", "", content::quoted(stem) + " is not a usable name (no '/', '\\' or \"..\")"});
       continue;
     }
-    if (auto j = content::read_json_checked(rel, out)) parse_file<T, Parser>(*j, rel, nullptr, &out);
+    if (auto doc = content::read_document_checked(rel, out)) parse_file<T, Parser>(doc->root(), rel, nullptr, &out);
   }
 }
 

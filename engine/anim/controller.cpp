@@ -9,6 +9,7 @@ namespace engine {
 
 using anim_detail::at;
 using anim_detail::Faults;
+using content::JsonValue;
 
 namespace anim_detail {
 std::string_view intern(std::string_view s) {
@@ -81,19 +82,18 @@ class ControllerParser {
     c_.name_ = std::move(stem);
   }
 
-  void parse(const json& j) {
+  void parse(const JsonValue& j) {
     f_.unknown_keys(j, "", {"name", "parameters", "layers"});
     c_.name_ = anim_detail::read_string(j, "name", "", f_, c_.name_);
-    if (const json* ps = anim_detail::read_list(j, "parameters", "", f_))
-      for (std::size_t i = 0; i < ps->size(); ++i) parameter((*ps)[i], at("parameters", i));
-    const json* ls = anim_detail::read_list(j, "layers", "", f_);
-    if (ls)
-      for (std::size_t i = 0; i < ls->size(); ++i) layer((*ls)[i], at("layers", i));
+    const JsonValue ps = anim_detail::read_list(j, "parameters", "", f_);
+    for (std::size_t i = 0; i < ps.size(); ++i) parameter(ps[i], at("parameters", i));
+    const JsonValue ls = anim_detail::read_list(j, "layers", "", f_);
+    for (std::size_t i = 0; i < ls.size(); ++i) layer(ls[i], at("layers", i));
     if (c_.layers_.empty()) f_.add("layers", "a controller needs at least one layer");
   }
 
  private:
-  void parameter(const json& p, const std::string& where) {
+  void parameter(const JsonValue& p, const std::string& where) {
     if (!p.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(p, where, {"name", "type", "default"});
     AnimatorParameter out;
@@ -107,15 +107,15 @@ class ControllerParser {
     else if (type == "bool") out.type = ParameterType::boolean;
     else if (type == "trigger") out.type = ParameterType::trigger;
     else return f_.add(at(where, "type"), "expected \"int\", \"float\", \"bool\" or \"trigger\"; dropped");
-    if (auto d = p.find("default"); d != p.end()) {
+    if (const JsonValue d = p.find("default")) {
       bool ok = false;
       switch (out.type) {
-        case ParameterType::integer: ok = content::whole_number(*d, out.default_integer); break;
-        case ParameterType::number: ok = content::finite_number(*d, out.default_number); break;
+        case ParameterType::integer: ok = content::whole_number(d, out.default_integer); break;
+        case ParameterType::number: ok = content::finite_number(d, out.default_number); break;
         case ParameterType::boolean:
         case ParameterType::trigger:
-          ok = d->is_boolean();
-          if (ok) out.default_bool = d->get<bool>();
+          ok = d.is_boolean();
+          if (ok) out.default_bool = d.boolean();
           break;
       }
       if (!ok) f_.add(at(where, "default"), "not a value of type " + type + "; the type's zero is used");
@@ -124,13 +124,13 @@ class ControllerParser {
     c_.parameters_.push_back(std::move(out));
   }
 
-  void layer(const json& l, const std::string& where) {
+  void layer(const JsonValue& l, const std::string& where) {
     if (!l.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(l, where, {"name", "entry", "states", "transitions"});
     AnimatorLayer out;
     out.name = anim_detail::read_string(l, "name", where, f_);
-    if (const json* ss = anim_detail::read_list(l, "states", where, f_))
-      for (std::size_t i = 0; i < ss->size(); ++i) state(out, (*ss)[i], at(at(where, "states"), i));
+    const JsonValue ss = anim_detail::read_list(l, "states", where, f_);
+    for (std::size_t i = 0; i < ss.size(); ++i) state(out, ss[i], at(at(where, "states"), i));
     std::string entry = anim_detail::read_string(l, "entry", where, f_);
     out.entry = entry.empty() ? (out.states.empty() ? -1 : 0) : out.find_state(entry);
     if (out.entry < 0 && !out.states.empty()) {
@@ -138,12 +138,12 @@ class ControllerParser {
       out.entry = 0;
     }
     if (out.states.empty()) f_.add(where, "the layer has no states");
-    if (const json* ts = anim_detail::read_list(l, "transitions", where, f_))
-      for (std::size_t i = 0; i < ts->size(); ++i) transition(out, (*ts)[i], at(at(where, "transitions"), i));
+    const JsonValue ts = anim_detail::read_list(l, "transitions", where, f_);
+    for (std::size_t i = 0; i < ts.size(); ++i) transition(out, ts[i], at(at(where, "transitions"), i));
     c_.layers_.push_back(std::move(out));
   }
 
-  void state(AnimatorLayer& layer, const json& s, const std::string& where) {
+  void state(AnimatorLayer& layer, const JsonValue& s, const std::string& where) {
     if (!s.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(s, where, {"name", "tag", "length", "loop", "speed", "curves"});
     AnimatorState out;
@@ -163,12 +163,12 @@ class ControllerParser {
     out.interned_tag = anim_detail::intern(out.tag);
     out.name_hash = animator_hash(out.name);
     out.tag_hash = animator_hash(out.tag);
-    if (const json* cs = anim_detail::read_list(s, "curves", where, f_))
-      for (std::size_t i = 0; i < cs->size(); ++i) curve(out, (*cs)[i], at(at(where, "curves"), i));
+    const JsonValue cs = anim_detail::read_list(s, "curves", where, f_);
+    for (std::size_t i = 0; i < cs.size(); ++i) curve(out, cs[i], at(at(where, "curves"), i));
     layer.states.push_back(std::move(out));
   }
 
-  void curve(AnimatorState& state, const json& c, const std::string& where) {
+  void curve(AnimatorState& state, const JsonValue& c, const std::string& where) {
     if (!c.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(c, where, {"bone", "position", "rotation"});
     std::string bone = anim_detail::read_string(c, "bone", where, f_);
@@ -184,25 +184,29 @@ class ControllerParser {
   }
 
   template <class V, class Make>
-  void keys(const json& c, std::string_view key, const std::string& where, std::vector<CurveKey<V>>& out, Make make) {
-    const json* ks = anim_detail::read_list(c, key, where, f_);
+  void keys(const JsonValue& c, std::string_view key, const std::string& where, std::vector<CurveKey<V>>& out,
+            Make make) {
+    const JsonValue ks = anim_detail::read_list(c, key, where, f_);
     if (!ks) return;
-    for (std::size_t i = 0; i < ks->size(); ++i) {
-      const json& k = (*ks)[i];
-      std::string w = at(at(where, key), i);
+    out.reserve(ks.size());
+    for (std::size_t i = 0; i < ks.size(); ++i) {
+      const JsonValue k = ks[i];
       float time = 0.0f;
-      if (!k.is_object() || !k.contains("time") || !content::finite_number(k["time"], time) || !k.contains("value")) {
-        f_.add(w, "a key is {\"time\": seconds, \"value\": [x, y, z]}; dropped");
+      const JsonValue value = k.find("value");
+      if (!k.is_object() || !content::finite_number(k.find("time"), time) || !value) {
+        f_.add(at(at(where, key), i), "a key is {\"time\": seconds, \"value\": [x, y, z]}; dropped");
         continue;
       }
+      // The key's path is spelled out only for a fault.
       Vector3 v;
-      if (!anim_detail::read_vector3(k["value"], v, at(w, "value"), f_)) continue;
+      if (!anim_detail::vector3(value, v) && !anim_detail::read_vector3(value, v, at(at(at(where, key), i), "value"), f_))
+        continue;
       out.push_back({time, make(v)});
     }
     sort_keys(out);
   }
 
-  void transition(AnimatorLayer& layer, const json& t, const std::string& where) {
+  void transition(AnimatorLayer& layer, const JsonValue& t, const std::string& where) {
     if (!t.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(t, where, {"from", "to", "conditions", "exit_time", "duration", "can_transition_to_self"});
     AnimatorTransition out;
@@ -213,8 +217,8 @@ class ControllerParser {
     if (from != "*" && out.from < 0)
       return f_.add(at(where, "from"), "no state named " + content::quoted(from) + "; dropped");
     if (out.to < 0) return f_.add(at(where, "to"), "no state named " + content::quoted(to) + "; dropped");
-    if (auto e = t.find("exit_time"); e != t.end() && !e->is_null()) {
-      if (!content::finite_number(*e, out.exit_time) || out.exit_time < 0.0f)
+    if (const JsonValue e = t.find("exit_time"); e && !e.is_null()) {
+      if (!content::finite_number(e, out.exit_time) || out.exit_time < 0.0f)
         return f_.add(at(where, "exit_time"), "expected a normalized time of 0 or more, or null; dropped");
       out.has_exit_time = true;
     }
@@ -224,9 +228,9 @@ class ControllerParser {
       out.duration = 0.0f;
     }
     out.can_transition_to_self = anim_detail::read_bool(t, "can_transition_to_self", where, f_, false);
-    if (const json* cs = anim_detail::read_list(t, "conditions", where, f_))
-      for (std::size_t i = 0; i < cs->size(); ++i)
-        if (!condition(out, (*cs)[i], at(at(where, "conditions"), i))) return f_.add(where, "transition dropped");
+    const JsonValue cs = anim_detail::read_list(t, "conditions", where, f_);
+    for (std::size_t i = 0; i < cs.size(); ++i)
+      if (!condition(out, cs[i], at(at(where, "conditions"), i))) return f_.add(where, "transition dropped");
     if (out.conditions.empty() && !out.has_exit_time)
       return f_.add(where, "a transition needs a condition or an exit time; dropped");
     int index = static_cast<int>(layer.transitions.size());
@@ -235,7 +239,7 @@ class ControllerParser {
     layer.transitions.push_back(std::move(out));
   }
 
-  bool condition(AnimatorTransition& t, const json& c, const std::string& where) {
+  bool condition(AnimatorTransition& t, const JsonValue& c, const std::string& where) {
     if (!c.is_object()) {
       f_.add(where, "expected an object");
       return false;
@@ -259,17 +263,17 @@ class ControllerParser {
     }
     out.mode = m->mode;
     if (mode_needs_value(out.mode)) {
-      auto v = c.find("value");
-      if (v == c.end() || !v->is_number()) {
+      const JsonValue v = c.find("value");
+      if (!v.is_number()) {
         f_.add(at(where, "value"), "expected a number");
         return false;
       }
-      if (!content::finite_number(*v, out.threshold)) {
+      if (!content::finite_number(v, out.threshold)) {
         f_.add(at(where, "value"), "the number is beyond the range of a float");
         return false;
       }
       int whole = 0;
-      if (type == ParameterType::integer && !content::whole_number(*v, whole) &&
+      if (type == ParameterType::integer && !content::whole_number(v, whole) &&
           (out.mode == ConditionMode::equals || out.mode == ConditionMode::not_equals)) {
         f_.add(at(where, "value"), "an int parameter equals only whole numbers " + content::whole_range<int>());
         return false;
@@ -289,7 +293,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::from_json(const js
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_view name) {
-  return anim_detail::load_cached<AnimatorController>("animators", name);
+  return anim_detail::load_cached<AnimatorController, ControllerParser>("animators", name);
 }
 
 void anim_detail::check_controllers(std::vector<ContentError>& out) {

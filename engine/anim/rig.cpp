@@ -6,6 +6,7 @@ namespace engine {
 
 using anim_detail::at;
 using anim_detail::Faults;
+using content::JsonValue;
 
 int Rig::find_bone(std::string_view path) const {
   for (std::size_t i = 0; i < bones_.size(); ++i)
@@ -21,16 +22,16 @@ class RigParser {
 
   RigParser(Rig& r, Faults& f, std::string stem) : r_(r), f_(f) { r_.name_ = std::move(stem); }
 
-  void parse(const json& j) {
+  void parse(const JsonValue& j) {
     f_.unknown_keys(j, "", {"name", "bones"});
     r_.name_ = anim_detail::read_string(j, "name", "", f_, r_.name_);
-    const json* bs = anim_detail::read_list(j, "bones", "", f_);
+    const JsonValue bs = anim_detail::read_list(j, "bones", "", f_);
     if (!bs) return f_.add("bones", "a rig needs a list of bones");
-    for (std::size_t i = 0; i < bs->size(); ++i) bone((*bs)[i], at("bones", i), -1, 1);
+    for (std::size_t i = 0; i < bs.size(); ++i) bone(bs[i], at("bones", i), -1, 1);
   }
 
  private:
-  void bone(const json& b, const std::string& where, int parent, int depth) {
+  void bone(const JsonValue& b, const std::string& where, int parent, int depth) {
     if (!b.is_object()) return f_.add(where, "expected an object");
     if (depth > kMaxBoneDepth)
       return f_.add(where, "bones nested deeper than " + std::to_string(kMaxBoneDepth) +
@@ -45,16 +46,17 @@ class RigParser {
     if (r_.find_bone(out.path) >= 0)
       return f_.add(where, "a second bone at " + content::quoted(out.path) + "; dropped");
     Vector3 euler;
-    if (b.contains("position")) out.has_position = anim_detail::read_vector3(b["position"], out.position, at(where, "position"), f_);
-    if (b.contains("rotation") && anim_detail::read_vector3(b["rotation"], euler, at(where, "rotation"), f_)) {
+    if (const JsonValue v = b.find("position"))
+      out.has_position = anim_detail::read_vector3(v, out.position, at(where, "position"), f_);
+    if (const JsonValue v = b.find("rotation"); v && anim_detail::read_vector3(v, euler, at(where, "rotation"), f_)) {
       out.has_rotation = true;
       out.rotation = Quaternion::euler(euler);
     }
-    if (b.contains("scale")) out.has_scale = anim_detail::read_vector3(b["scale"], out.scale, at(where, "scale"), f_);
+    if (const JsonValue v = b.find("scale")) out.has_scale = anim_detail::read_vector3(v, out.scale, at(where, "scale"), f_);
     int index = static_cast<int>(r_.bones_.size());
     r_.bones_.push_back(std::move(out));
-    if (const json* cs = anim_detail::read_list(b, "children", where, f_))
-      for (std::size_t i = 0; i < cs->size(); ++i) bone((*cs)[i], at(at(where, "children"), i), index, depth + 1);
+    const JsonValue cs = anim_detail::read_list(b, "children", where, f_);
+    for (std::size_t i = 0; i < cs.size(); ++i) bone(cs[i], at(at(where, "children"), i), index, depth + 1);
   }
 
   Rig& r_;
@@ -65,7 +67,9 @@ std::shared_ptr<const Rig> Rig::from_json(const json& j, std::string_view source
   return anim_detail::parse_file<Rig, RigParser>(j, source, faults);
 }
 
-std::shared_ptr<const Rig> Rig::load(std::string_view name) { return anim_detail::load_cached<Rig>("rigs", name); }
+std::shared_ptr<const Rig> Rig::load(std::string_view name) {
+  return anim_detail::load_cached<Rig, RigParser>("rigs", name);
+}
 
 void anim_detail::check_rigs(std::vector<ContentError>& out) { anim_detail::check_folder<Rig, RigParser>("rigs", out); }
 

@@ -1,5 +1,6 @@
 #include "engine/core/content.h"
 
+#include "engine/core/content_json.h"
 #include "engine/core/text.h"
 
 #include <fstream>
@@ -155,10 +156,16 @@ std::optional<nlohmann::json> parse_json(std::string_view text, std::string* err
   return fail(too_deep().value_or("JSON nested deeper than " + std::to_string(limits.max_depth) + " levels"));
 }
 
-std::optional<nlohmann::json> read_json(const std::filesystem::path& relative, std::string* error,
-                                        const ReadLimits& limits) {
-  const std::filesystem::path full = relative.is_absolute() ? relative : dir() / relative;
-  auto fail = [&](const std::string& message) -> std::optional<nlohmann::json> {
+namespace {
+
+std::filesystem::path full_path(const std::filesystem::path& relative) {
+  return relative.is_absolute() ? relative : dir() / relative;
+}
+
+/// The bytes of a content file under the checks every reader makes; nullopt
+/// with `error` set ("cannot open <full>", or "<full>: why") when it fails them.
+std::optional<std::string> read_text(const std::filesystem::path& full, std::string* error, const ReadLimits& limits) {
+  auto fail = [&](const std::string& message) -> std::optional<std::string> {
     if (error) *error = full.string() + ": " + message;
     return std::nullopt;
   };
@@ -182,22 +189,58 @@ std::optional<nlohmann::json> read_json(const std::filesystem::path& relative, s
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+/// A file read and parsed by `parse(text, why)`; its failure named with the file.
+template <class Parse>
+auto read_and_parse(const std::filesystem::path& relative, std::string* error, const ReadLimits& limits, Parse parse)
+    -> decltype(parse(std::string(), error)) {
+  const std::filesystem::path full = full_path(relative);
+  auto text = read_text(full, error, limits);
+  if (!text) return std::nullopt;
   std::string why;
-  auto j = parse_json(text, &why, limits);
-  if (!j) return fail(why);
-  return j;
+  auto parsed = parse(*text, &why);
+  if (!parsed && error) *error = full.string() + ": " + why;
+  return parsed;
+}
+
+/// A read for a content check: its failure one ContentError for `relative`,
+/// the file's path left out of the message.
+template <class Read>
+auto read_checked(const std::filesystem::path& relative, std::vector<ContentError>& out, Read read) {
+  std::string error;
+  auto parsed = read(&error);
+  if (!parsed) {
+    const std::string full = full_path(relative).string() + ": ";
+    if (error.rfind(full, 0) == 0) error.erase(0, full.size());
+    out.push_back({relative.generic_string(), "", "", error});
+  }
+  return parsed;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> read_json(const std::filesystem::path& relative, std::string* error,
+                                        const ReadLimits& limits) {
+  return read_and_parse(relative, error, limits,
+                        [&](const std::string& text, std::string* why) { return parse_json(text, why, limits); });
 }
 
 std::optional<nlohmann::json> read_json_checked(const std::filesystem::path& relative, std::vector<ContentError>& out,
                                                 const ReadLimits& limits) {
-  std::string error;
-  auto j = read_json(relative, &error, limits);
-  if (!j) {
-    const std::string full = (relative.is_absolute() ? relative : dir() / relative).string() + ": ";
-    if (error.rfind(full, 0) == 0) error.erase(0, full.size());
-    out.push_back({relative.generic_string(), "", "", error});
-  }
-  return j;
+  return read_checked(relative, out, [&](std::string* error) { return read_json(relative, error, limits); });
+}
+
+std::optional<JsonDocument> read_document(const std::filesystem::path& relative, std::string* error,
+                                          const ReadLimits& limits) {
+  return read_and_parse(relative, error, limits,
+                        [&](const std::string& text, std::string* why) { return parse_document(text, why, limits); });
+}
+
+std::optional<JsonDocument> read_document_checked(const std::filesystem::path& relative,
+                                                  std::vector<ContentError>& out, const ReadLimits& limits) {
+  return read_checked(relative, out, [&](std::string* error) { return read_document(relative, error, limits); });
 }
 
 void register_asset_kind(std::string kind, std::function<bool(std::string_view)> exists) {

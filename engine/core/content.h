@@ -76,36 +76,38 @@ std::string clip(std::string_view text, std::size_t max_bytes = 80);
 std::string quoted(std::string_view text, std::size_t max_bytes = 80);
 
 /// A JSON number as a finite T (float or double): false when `j` is not a
-/// number or its value is beyond T's range (it would become infinite).
-template <class T>
+/// number or its value is beyond T's range (it would become infinite). `j`
+/// is a nlohmann::json or a content::JsonValue (content_json.h).
+template <class T, class Json>
   requires std::is_floating_point_v<T>
-bool finite_number(const nlohmann::json& j, T& out) {
+bool finite_number(const Json& j, T& out) {
   if (!j.is_number()) return false;
-  const double d = j.get<double>();
+  const double d = j.template get<double>();
   if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
   out = static_cast<T>(d);
   return true;
 }
 
 /// A JSON whole number (an integer, or a float without a fraction) that fits
-/// T; false otherwise. The range is checked before any conversion.
-template <class T>
+/// T; false otherwise. The range is checked before any conversion. `j` as
+/// for finite_number.
+template <class T, class Json>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-bool whole_number(const nlohmann::json& j, T& out) {
+bool whole_number(const Json& j, T& out) {
   if (j.is_number_unsigned()) {
-    const auto u = j.get<std::uint64_t>();
+    const auto u = j.template get<std::uint64_t>();
     if (!std::in_range<T>(u)) return false;
     out = static_cast<T>(u);
     return true;
   }
   if (j.is_number_integer()) {
-    const auto s = j.get<std::int64_t>();
+    const auto s = j.template get<std::int64_t>();
     if (!std::in_range<T>(s)) return false;
     out = static_cast<T>(s);
     return true;
   }
   if (j.is_number_float()) {
-    const double d = j.get<double>();
+    const double d = j.template get<double>();
     // T's range is [lo, hi) with hi = 2^digits, exact in a double.
     const double hi = std::ldexp(1.0, std::numeric_limits<T>::digits);
     const double lo = std::is_signed_v<T> ? -hi : 0.0;
