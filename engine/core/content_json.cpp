@@ -1,6 +1,7 @@
 #include "engine/core/content_json.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -16,44 +17,6 @@
 namespace engine::content {
 
 namespace json_detail {
-
-enum class Kind : std::uint8_t { null, boolean, signed_number, unsigned_number, float_number, string, array, object, other };
-
-/// One value. Strings: `first`/`count` are the offset and length of their
-/// bytes in the text, or in `decoded` when the text spells them with escapes.
-/// Arrays: their items are items[first .. first + count); objects: their
-/// members are members[first .. first + count), in key order.
-struct Node {
-  Kind kind = Kind::null;
-  bool boolean = false;
-  bool decoded = false;
-  std::uint32_t first = 0;
-  std::uint32_t count = 0;
-  union {
-    std::int64_t signed_value = 0;
-    std::uint64_t unsigned_value;
-    double float_value;
-  };
-};
-
-struct Member {
-  std::uint32_t key_first = 0, key_count = 0;
-  bool key_decoded = false;
-  std::uint32_t value = 0;
-};
-
-struct Storage {
-  std::string text;
-  std::string decoded;  // strings the text spells with escapes, unescaped
-  std::vector<Node> nodes;
-  std::vector<std::uint32_t> items;
-  std::vector<Member> members;
-
-  std::string_view bytes(std::uint32_t first, std::uint32_t count, bool in_decoded) const {
-    return std::string_view(in_decoded ? decoded : text).substr(first, count);
-  }
-  std::string_view key(const Member& m) const { return bytes(m.key_first, m.key_count, m.key_decoded); }
-};
 
 namespace {
 
@@ -79,6 +42,14 @@ std::size_t order_members(const Storage& s, Member* first, Member* last) {
   }
   return static_cast<std::size_t>(out - first);
 }
+
+/// Bytes that stand for themselves in a string: printable ASCII but the
+/// quote and the backslash.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 /// Text to tree in one pass, without recursion. It accepts exactly what the
 /// parser behind parse_json accepts (RFC 8259 JSON, well-formed UTF-8 in
@@ -150,9 +121,23 @@ class Reader {
   };
 
   void skip_space() {
-    while (p_ < end_ && static_cast<unsigned char>(*p_) <= ' ' &&
-           (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
-      ++p_;
+    // Content files are indented: runs of spaces are skipped eight at a time.
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+    const char* p = p_;
+    while (p < end_) {
+      if (end_ - p >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        if (eight == kEightSpaces) {
+          p += 8;
+          continue;
+        }
+      }
+      const char c = *p;
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') break;
+      ++p;
+    }
+    p_ = p;
   }
 
   std::uint32_t add(Kind k) {
@@ -341,13 +326,13 @@ class Reader {
     ++p_;  // the opening quote
     const char* begin = p_;
     while (p_ < end_) {
+      const char* p = p_;
+      while (p < end_ && kPlain[static_cast<unsigned char>(*p)]) ++p;
+      p_ = p;
+      if (p_ == end_) break;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"' || c == '\\') break;
       if (c < 0x20) return false;
-      if (c < 0x80) {
-        ++p_;
-        continue;
-      }
       const std::size_t len = text::utf8_sequence_length(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), 0);
       if (len == 0) return false;
       p_ += len;
@@ -436,71 +421,6 @@ class Reader {
 using json_detail::Kind;
 using json_detail::Node;
 
-namespace {
-const Node& node_of(const json_detail::Storage* s, std::uint32_t i) { return s->nodes[i]; }
-}  // namespace
-
-bool JsonValue::is_null() const { return storage_ && node_of(storage_, index_).kind == Kind::null; }
-bool JsonValue::is_boolean() const { return storage_ && node_of(storage_, index_).kind == Kind::boolean; }
-bool JsonValue::is_number() const { return number_kind() != 0; }
-bool JsonValue::is_number_integer() const { return number_kind() == 1 || number_kind() == 2; }
-bool JsonValue::is_number_unsigned() const { return number_kind() == 2; }
-bool JsonValue::is_number_float() const { return number_kind() == 3; }
-bool JsonValue::is_string() const { return storage_ && node_of(storage_, index_).kind == Kind::string; }
-bool JsonValue::is_array() const { return storage_ && node_of(storage_, index_).kind == Kind::array; }
-bool JsonValue::is_object() const { return storage_ && node_of(storage_, index_).kind == Kind::object; }
-
-int JsonValue::number_kind() const {
-  if (!storage_) return 0;
-  switch (node_of(storage_, index_).kind) {
-    case Kind::signed_number: return 1;
-    case Kind::unsigned_number: return 2;
-    case Kind::float_number: return 3;
-    default: return 0;
-  }
-}
-std::int64_t JsonValue::signed_value() const { return node_of(storage_, index_).signed_value; }
-std::uint64_t JsonValue::unsigned_value() const { return node_of(storage_, index_).unsigned_value; }
-double JsonValue::float_value() const { return node_of(storage_, index_).float_value; }
-
-std::size_t JsonValue::size() const {
-  if (!is_array() && !is_object()) return 0;
-  return node_of(storage_, index_).count;
-}
-
-JsonValue JsonValue::operator[](std::size_t i) const {
-  if (!is_array() || i >= node_of(storage_, index_).count) return {};
-  return {storage_, storage_->items[node_of(storage_, index_).first + i]};
-}
-
-JsonValue JsonValue::find(std::string_view key) const {
-  if (!is_object()) return {};
-  const Node& n = node_of(storage_, index_);
-  for (std::uint32_t i = 0; i < n.count; ++i) {
-    const json_detail::Member& m = storage_->members[n.first + i];
-    if (storage_->key(m) == key) return {storage_, m.value};
-  }
-  return {};
-}
-
-std::string_view JsonValue::key(std::size_t i) const {
-  if (!is_object() || i >= node_of(storage_, index_).count) return {};
-  return storage_->key(storage_->members[node_of(storage_, index_).first + i]);
-}
-
-JsonValue JsonValue::value(std::size_t i) const {
-  if (!is_object() || i >= node_of(storage_, index_).count) return {};
-  return {storage_, storage_->members[node_of(storage_, index_).first + i].value};
-}
-
-std::string_view JsonValue::string() const {
-  if (!is_string()) return {};
-  const Node& n = node_of(storage_, index_);
-  return storage_->bytes(n.first, n.count, n.decoded);
-}
-
-bool JsonValue::boolean() const { return is_boolean() && node_of(storage_, index_).boolean; }
-
 bool operator==(const JsonValue& a, const JsonValue& b) {
   // Pairs still to compare: no recursion, however deep the values.
   std::vector<std::pair<JsonValue, JsonValue>> todo{{a, b}};
@@ -511,8 +431,8 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
       if (static_cast<bool>(x) != static_cast<bool>(y)) return false;
       continue;
     }
-    const Node& nx = node_of(x.storage_, x.index_);
-    const Node& ny = node_of(y.storage_, y.index_);
+    const Node& nx = x.node();
+    const Node& ny = y.node();
     if (nx.kind != ny.kind) return false;
     switch (nx.kind) {
       case Kind::null:
