@@ -80,33 +80,19 @@ class Reader {
         if (top.object ? !(member_key() && value()) : !value()) return false;
         continue;
       }
-      const std::uint32_t done = last_;
-      if (top.object) {
-        members_.back().value = done;
-        if (p_ < end_ && *p_ == ',') {
-          ++p_;
-          if (!member_key() || !value()) return false;
-          continue;
-        }
-        if (p_ < end_ && *p_ == '}') {
-          ++p_;
-          close();
-          continue;
-        }
-        return false;
-      }
-      items_.push_back(done);
-      if (p_ < end_ && *p_ == ',') {
+      // After an item or member: a comma and the next, or the end.
+      if (top.object) members_.back().value = last_;
+      else items_.push_back(last_);
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
         ++p_;
-        if (!value()) return false;
-        continue;
-      }
-      if (p_ < end_ && *p_ == ']') {
+        if (top.object ? !(member_key() && value()) : !value()) return false;
+      } else if (*p_ == (top.object ? '}' : ']')) {
         ++p_;
         close();
-        continue;
+      } else {
+        return false;
       }
-      return false;
     }
     skip_space();
     return p_ == end_;
