@@ -107,21 +107,22 @@ class Reader {
   };
 
   void skip_space() {
-    // Content files are indented: runs of spaces are skipped eight at a time.
+    // Content files are indented: the spaces after a line break are skipped
+    // eight at a time.
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
     const char* p = p_;
     while (p < end_) {
-      if (end_ - p >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, p, 8);
-        if (eight == kEightSpaces) {
-          p += 8;
-          continue;
-        }
-      }
       const char c = *p;
-      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') break;
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++p;
+        continue;
+      }
+      if (c != '\n') break;
       ++p;
+      for (std::uint64_t eight; end_ - p >= 8; p += 8) {
+        std::memcpy(&eight, p, 8);
+        if (eight != kEightSpaces) break;
+      }
     }
     p_ = p;
   }
