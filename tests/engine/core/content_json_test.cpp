@@ -118,6 +118,45 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// Texts a byte or two away from valid ones, where a reader's edge cases
+// lie: each mutant gets the same verdict and, when read, the same tree.
+TEST(JsonDocument, MutatedTextsGetParseJsonsVerdict) {
+  const std::string seed =
+      R"({"name": "Rex|Walk", "length": 1.25, "loop": true, "speed": -0.5e1, "tag": "a\u00e9\n",)"
+      R"( "keys": [{"time": 0, "value": [0, 18446744073709551615, -9223372036854775808]}, {}, [], null],)"
+      "\"\xC3\xA9\": false}";
+  const std::string bytes = "{}[]\":,.-+eE0123456789 \t\n\\u\"tfnx\x7F\x80\xC3\xED\xF0\xEF\xBB\xBF";
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  int read = 0, refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    std::string text = seed;
+    for (int edits = 1 + static_cast<int>(next() % 2); edits > 0; --edits) {
+      const std::size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0: text[at] = bytes[next() % bytes.size()]; break;
+        case 1: text.insert(at, 1, bytes[next() % bytes.size()]); break;
+        default: text.erase(at, 1); break;
+      }
+    }
+    const auto expected = content::parse_json(text, nullptr, {.max_depth = 4});
+    const auto doc = JsonDocument::read(text, 4);
+    ASSERT_EQ(doc.has_value(), expected.has_value()) << text;
+    if (expected) {
+      ASSERT_TRUE(doc->root() == JsonDocument::from_json(*expected).root()) << text;
+      ++read;
+    } else {
+      ++refused;
+    }
+  }
+  // Both kinds of mutant occur, so both sides of the verdict were compared.
+  EXPECT_GT(read, 100);
+  EXPECT_GT(refused, 100);
+}
+
 TEST(JsonDocument, MembersComeInKeyOrderWithTheLastOfARepeatedKey) {
   const auto doc = JsonDocument::read(R"({"b": 1, "a": 2, "b": "three"})", 64);
   ASSERT_TRUE(doc);
