@@ -25,6 +25,29 @@ namespace engine::anim_detail {
 
 using content::JsonValue;
 
+/// A JSON path ("layers[0].transitions[3].to"), spelled out only when a
+/// fault names it: a text, or one step (a key or an index) from a parent
+/// path that outlives it (the caller's, or a temporary of the same call).
+class Where {
+ public:
+  Where(const char* text) : text_(text) {}
+  Where(const std::string& text) : text_(text) {}
+  Where(const Where& parent, std::string_view key) : parent_(&parent), text_(key) {}
+  Where(const Where& parent, std::size_t index) : parent_(&parent), index_(index), is_index_(true) {}
+
+  std::string str() const {
+    if (!parent_) return std::string(text_);
+    if (is_index_) return parent_->str() + "[" + std::to_string(index_) + "]";
+    return parent_->str() + "." + std::string(text_);
+  }
+
+ private:
+  const Where* parent_ = nullptr;
+  std::string_view text_;
+  std::size_t index_ = 0;
+  bool is_index_ = false;
+};
+
 /// Collects the faults of one file. Each is logged as a warning at once,
 /// unless a content check collects them as errors (then nothing is logged:
 /// the check prints them).
@@ -32,14 +55,15 @@ class Faults {
  public:
   Faults(std::string_view source, std::vector<std::string>* out, std::vector<ContentError>* errors = nullptr)
       : source_(source), out_(out), errors_(errors) {}
-  void add(const std::string& where, const std::string& message) {
+  void add(const Where& at, const std::string& message) {
+    const std::string where = at.str();
     std::string line = source_ + ": " + (where.empty() ? "" : where + ": ") + message;
     if (errors_) errors_->push_back(error(where, message));
     else log::warning(line);
     if (out_) out_->push_back(std::move(line));
   }
   /// Warns about keys of `obj` that are not in `known`.
-  void unknown_keys(const JsonValue& obj, const std::string& where, std::initializer_list<std::string_view> known) {
+  void unknown_keys(const JsonValue& obj, const Where& where, std::initializer_list<std::string_view> known) {
     for (std::size_t i = 0; i < obj.size(); ++i) {
       const std::string_view k = obj.key(i);
       bool ok = k == "comment";
@@ -63,13 +87,11 @@ class Faults {
   std::vector<ContentError>* errors_;
 };
 
-inline std::string at(const std::string& where, std::string_view key) { return where + "." + std::string(key); }
-inline std::string at(const std::string& where, std::size_t index) {
-  return where + "[" + std::to_string(index) + "]";
-}
+inline Where at(const Where& where, std::string_view key) { return {where, key}; }
+inline Where at(const Where& where, std::size_t index) { return {where, index}; }
 
 /// obj[key] as a string; `fallback` (with a fault) when present but not a string.
-inline std::string read_string(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f,
+inline std::string read_string(const JsonValue& obj, std::string_view key, const Where& where, Faults& f,
                                std::string fallback = {}) {
   const JsonValue v = obj.find(key);
   if (!v) return fallback;
@@ -82,7 +104,7 @@ inline std::string read_string(const JsonValue& obj, std::string_view key, const
 
 /// obj[key] as a finite float; `fallback` (with a fault) when present but not
 /// a number or beyond a float's range.
-inline float read_number(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f,
+inline float read_number(const JsonValue& obj, std::string_view key, const Where& where, Faults& f,
                          float fallback) {
   const JsonValue v = obj.find(key);
   if (!v) return fallback;
@@ -93,7 +115,7 @@ inline float read_number(const JsonValue& obj, std::string_view key, const std::
   return fallback;
 }
 
-inline bool read_bool(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f,
+inline bool read_bool(const JsonValue& obj, std::string_view key, const Where& where, Faults& f,
                       bool fallback) {
   const JsonValue v = obj.find(key);
   if (!v) return fallback;
@@ -117,7 +139,7 @@ inline bool vector3(const JsonValue& j, Vector3& out) {
 
 /// [x, y, z] of finite floats into `out`; false (with a fault naming the
 /// item) when malformed.
-inline bool read_vector3(const JsonValue& j, Vector3& out, const std::string& where, Faults& f) {
+inline bool read_vector3(const JsonValue& j, Vector3& out, const Where& where, Faults& f) {
   if (!j.is_array() || j.size() != 3) {
     f.add(where, "expected [x, y, z]");
     return false;
@@ -134,7 +156,7 @@ inline bool read_vector3(const JsonValue& j, Vector3& out, const std::string& wh
 }
 
 /// The list at obj[key]; absent when absent or not a list (a fault when not a list).
-inline JsonValue read_list(const JsonValue& obj, std::string_view key, const std::string& where, Faults& f) {
+inline JsonValue read_list(const JsonValue& obj, std::string_view key, const Where& where, Faults& f) {
   const JsonValue v = obj.find(key);
   if (!v) return {};
   if (!v.is_array()) {

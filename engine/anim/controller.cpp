@@ -9,6 +9,7 @@ namespace engine {
 
 using anim_detail::at;
 using anim_detail::Faults;
+using anim_detail::Where;
 using content::JsonValue;
 
 namespace anim_detail {
@@ -93,7 +94,7 @@ class ControllerParser {
   }
 
  private:
-  void parameter(const JsonValue& p, const std::string& where) {
+  void parameter(const JsonValue& p, const Where& where) {
     if (!p.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(p, where, {"name", "type", "default"});
     AnimatorParameter out;
@@ -124,7 +125,7 @@ class ControllerParser {
     c_.parameters_.push_back(std::move(out));
   }
 
-  void layer(const JsonValue& l, const std::string& where) {
+  void layer(const JsonValue& l, const Where& where) {
     if (!l.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(l, where, {"name", "entry", "states", "transitions"});
     AnimatorLayer out;
@@ -143,7 +144,7 @@ class ControllerParser {
     c_.layers_.push_back(std::move(out));
   }
 
-  void state(AnimatorLayer& layer, const JsonValue& s, const std::string& where) {
+  void state(AnimatorLayer& layer, const JsonValue& s, const Where& where) {
     if (!s.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(s, where, {"name", "tag", "length", "loop", "speed", "curves"});
     AnimatorState out;
@@ -168,7 +169,7 @@ class ControllerParser {
     layer.states.push_back(std::move(out));
   }
 
-  void curve(AnimatorState& state, const JsonValue& c, const std::string& where) {
+  void curve(AnimatorState& state, const JsonValue& c, const Where& where) {
     if (!c.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(c, where, {"bone", "position", "rotation"});
     std::string bone = anim_detail::read_string(c, "bone", where, f_);
@@ -184,7 +185,7 @@ class ControllerParser {
   }
 
   template <class V, class Make>
-  void keys(const JsonValue& c, std::string_view key, const std::string& where, std::vector<CurveKey<V>>& out,
+  void keys(const JsonValue& c, std::string_view key, const Where& where, std::vector<CurveKey<V>>& out,
             Make make) {
     const JsonValue ks = anim_detail::read_list(c, key, where, f_);
     if (!ks) return;
@@ -206,7 +207,7 @@ class ControllerParser {
     sort_keys(out);
   }
 
-  void transition(AnimatorLayer& layer, const JsonValue& t, const std::string& where) {
+  void transition(AnimatorLayer& layer, const JsonValue& t, const Where& where) {
     if (!t.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(t, where, {"from", "to", "conditions", "exit_time", "duration", "can_transition_to_self"});
     AnimatorTransition out;
@@ -239,7 +240,7 @@ class ControllerParser {
     layer.transitions.push_back(std::move(out));
   }
 
-  bool condition(AnimatorTransition& t, const JsonValue& c, const std::string& where) {
+  bool condition(AnimatorTransition& t, const JsonValue& c, const Where& where) {
     if (!c.is_object()) {
       f_.add(where, "expected an object");
       return false;

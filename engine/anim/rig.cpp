@@ -6,6 +6,7 @@ namespace engine {
 
 using anim_detail::at;
 using anim_detail::Faults;
+using anim_detail::Where;
 using content::JsonValue;
 
 int Rig::find_bone(std::string_view path) const {
@@ -31,7 +32,7 @@ class RigParser {
   }
 
  private:
-  void bone(const JsonValue& b, const std::string& where, int parent, int depth) {
+  void bone(const JsonValue& b, const Where& where, int parent, int depth) {
     if (!b.is_object()) return f_.add(where, "expected an object");
     if (depth > kMaxBoneDepth)
       return f_.add(where, "bones nested deeper than " + std::to_string(kMaxBoneDepth) +
