@@ -59,22 +59,38 @@ std::uint64_t StateReader::bit_of(std::uint64_t hash, std::uint64_t& cached_hash
 StateNow StateReader::read(engine::Animator* a) {
   StateNow n;
   if (!a) return n;
-  const engine::AnimatorStateInfo current = a->current_state_info(0);
-  n.current = bit_of(current.full_path_hash(), current_hash_, current_bit_);
-  n.nt = current.normalized_time();
-  if (a->is_in_transition(0)) {
+  const engine::AnimatorLayerState layer = a->layer_state(0);
+  n.current = bit_of(layer.current_hash, current_hash_, current_bit_);
+  n.nt = layer.current_time;
+  if (layer.in_transition) {
     n.in_transition = true;
-    n.next = bit_of(a->next_state_info(0).full_path_hash(), next_hash_, next_bit_);
-    n.transition_progress = a->transition_info(0).normalized_time;
+    n.next = bit_of(layer.next_hash, next_hash_, next_bit_);
+    n.transition_progress = layer.transition_time;
   }
   return n;
 }
 
-void write_parameter(engine::Animator* a, std::span<const ParamDecl> params, const ParamWrite& w) {
-  if (!a || w.param >= params.size()) return;
-  const ParamDecl& p = params[w.param];
-  if (p.type == ParamType::Bool) a->set_bool(p.name, w.value != 0);
-  else a->set_integer(p.name, w.value);
+AnimatorParams::AnimatorParams(std::span<const ParamDecl> params) : params_(params) {
+  for (std::size_t i = 0; i < params.size() && i < slots_.size(); ++i) slots_[i] = engine::AnimatorParameterSlot(params[i].name);
+}
+
+// A parameter past the slots (no table has so many) goes by name.
+void AnimatorParams::write(engine::Animator* a, const ParamWrite& w) {
+  if (!a || w.param >= params_.size()) return;
+  const ParamDecl& p = params_[w.param];
+  if (w.param >= slots_.size()) {
+    if (p.type == ParamType::Bool) a->set_bool(p.name, w.value != 0);
+    else a->set_integer(p.name, w.value);
+    return;
+  }
+  engine::AnimatorParameterSlot& slot = slots_[w.param];
+  if (p.type == ParamType::Bool) a->set_bool(slot, w.value != 0);
+  else a->set_integer(slot, w.value);
+}
+
+int AnimatorParams::read_integer(engine::Animator* a, std::size_t param) {
+  if (!a || param >= params_.size()) return 0;
+  return param < slots_.size() ? a->get_integer(slots_[param]) : a->get_integer(params_[param].name);
 }
 
 bool& flag_of(SpeciesController& s, Flag f) {
