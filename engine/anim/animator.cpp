@@ -162,6 +162,7 @@ void Animator::restart() {
   binding_ = ++bindings;
   values_.clear();
   layers_.clear();
+  has_first_layer_ = false;
   if (!controller_) return;
   for (auto& p : controller_->parameters()) values_.push_back({p.default_integer, p.default_number, p.default_bool});
   for (auto& l : controller_->layers()) {
@@ -170,6 +171,7 @@ void Animator::restart() {
     if (l.entry >= 0) run.current_hash = l.states[static_cast<std::size_t>(l.entry)].name_hash;
     layers_.push_back(run);
   }
+  keep_first_layer();
 }
 
 // Finds or creates every bone of the rig under this object and puts it in
@@ -382,9 +384,13 @@ AnimatorTransitionInfo Animator::transition_info(int layer) {
 }
 
 AnimatorLayerState Animator::layer_state(int layer) {
+  if (layer == 0 && has_first_layer_) return first_layer_;
   if (!ready_ || layer < 0 || static_cast<std::size_t>(layer) >= layers_.size())
     if (!layer_def(layer)) return {};
-  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+  return state_of(layers_[static_cast<std::size_t>(layer)]);
+}
+
+AnimatorLayerState Animator::state_of(const LayerRun& run) {
   AnimatorLayerState s;
   if (run.current < 0) return s;
   s.current_hash = run.current_hash;
@@ -396,6 +402,12 @@ AnimatorLayerState Animator::layer_state(int layer) {
   return s;
 }
 
+// Layer 0 changes only in an evaluation or a restart; both keep its answer here.
+void Animator::keep_first_layer() {
+  has_first_layer_ = ready_ && controller_ && !layers_.empty();
+  if (has_first_layer_) first_layer_ = state_of(layers_.front());
+}
+
 // --- evaluation ---------------------------------------------------------------------------------
 
 void Animator::evaluate(float dt) {
@@ -403,6 +415,7 @@ void Animator::evaluate(float dt) {
   if (!controller_) return;
   double d = static_cast<double>(dt) * std::max(0.0, static_cast<double>(speed));
   for (std::size_t i = 0; i < layers_.size(); ++i) step_layer(controller_->layers()[i], layers_[i], d);
+  keep_first_layer();
   pose();
 }
 

@@ -329,6 +329,8 @@ class Animator : public Component {
   void warn_once(std::string key, const std::string& message);
   const AnimatorLayer* layer_def(int layer);
   void step_layer(const AnimatorLayer& def, LayerRun& run, double dt);
+  static AnimatorLayerState state_of(const LayerRun& run);
+  void keep_first_layer();
   bool try_transition(const AnimatorLayer& def, LayerRun& run, int index, double before, double alone);
   static void finish_transition(LayerRun& run);
   bool conditions_hold(const AnimatorTransition& t) const;
@@ -346,6 +348,10 @@ class Animator : public Component {
   void write_state(nlohmann::json& out) const;
 
   bool ready_ = false;
+  // layer_state(0) as the last evaluation (or restart) left it, beside ready_
+  // so that a body's read of it touches the animator's first lines only.
+  bool has_first_layer_ = false;
+  AnimatorLayerState first_layer_;
   std::uint64_t binding_ = 0;  // new for every controller this animator takes, unique in the process
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const Rig> rig_;

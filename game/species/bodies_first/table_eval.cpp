@@ -1,6 +1,8 @@
 // The evaluation pieces both body templates share (table_eval.h).
 #include "game/species/bodies_first/table_eval.h"
 
+#include <bit>
+
 #include "game/play/eat_controller.h"
 #include "game/species/shell/species_controller.h"
 
@@ -131,10 +133,16 @@ bool asks(KeySource& keys, const KeyTest& k, const StateNow& now) {
   return k.unless.empty() || !holds(k.unless, now);
 }
 
+// The loops visit the bones of a set alone, lowest number first, as a walk
+// over every bone testing its bit would.
 void BoneBender::begin(std::uint64_t bent) {
-  for (std::size_t i = 0; i < bones_.size(); ++i) {
-    frame_[i] = nullptr;
-    if (!((bent >> i) & 1u) || !(frame_[i] = bones_[i].get())) continue;
+  bent_ = 0;
+  const std::uint64_t in_range = bones_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bones_.size()) - 1;
+  for (std::uint64_t left = bent & in_range; left != 0; left &= left - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(left));
+    frame_[i] = bones_[i].get();
+    if (!frame_[i]) continue;
+    bent_ |= std::uint64_t{1} << i;
     BonePose& p = poses_[i];
     const engine::Quaternion now = frame_[i]->local_rotation();
     p.base = p.bent_once && now == p.bent ? p.base : now;
@@ -143,14 +151,17 @@ void BoneBender::begin(std::uint64_t bent) {
 }
 
 void BoneBender::apply(std::uint64_t bones, const engine::Quaternion& r) {
-  for (std::size_t i = 0; i < bones_.size(); ++i)
-    if ((bones >> i) & 1u) poses_[i].working = poses_[i].working * r;
+  const std::uint64_t in_range = bones_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bones_.size()) - 1;
+  for (std::uint64_t left = bones & in_range; left != 0; left &= left - 1) {
+    BonePose& p = poses_[static_cast<std::size_t>(std::countr_zero(left))];
+    p.working = p.working * r;
+  }
 }
 
 void BoneBender::commit() {
-  for (std::size_t i = 0; i < bones_.size(); ++i) {
+  for (std::uint64_t left = bent_; left != 0; left &= left - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(left));
     engine::Transform* bone = frame_[i];
-    if (!bone) continue;
     BonePose& p = poses_[i];
     if (!(bone->local_rotation() == p.working)) bone->set_local_rotation(p.working);
     p.bent = bone->local_rotation();

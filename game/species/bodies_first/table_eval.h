@@ -204,7 +204,8 @@ class BoneBender {
   };
   std::vector<engine::Ref<engine::Transform>> bones_;
   std::vector<BonePose> poses_;
-  std::array<engine::Transform*, kMaxBones> frame_{};  // resolved once for the frame
+  std::array<engine::Transform*, kMaxBones> frame_{};  // resolved once for the frame, where bent_ says
+  std::uint64_t bent_ = 0;                               // the bones bent and resolved this frame
 };
 
 }  // namespace talonfell::bodies_first
