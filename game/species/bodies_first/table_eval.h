@@ -63,7 +63,6 @@ using talonfell::BodyWarnings;
 class AnimatorParams {
  public:
   explicit AnimatorParams(std::span<const ParamDecl> params);
-  std::span<const ParamDecl> decls() const { return params_; }
   /// Writes one parameter of the table to the animator (none: nothing).
   void write(engine::Animator* a, const ParamWrite& w);
   /// The integer parameter `param` (an index of the table's) as the animator holds it; 0 without one.
