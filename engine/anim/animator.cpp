@@ -157,27 +157,31 @@ const AnimatorController* Animator::runtime_controller() const { return controll
 const Rig* Animator::runtime_rig() const { return rig_.get(); }
 
 void Animator::restart() {
+  // Slots resolved for the controller before (or for none) resolve again.
+  static std::uint64_t bindings = 0;
+  binding_ = ++bindings;
   values_.clear();
   layers_.clear();
+  has_first_layer_ = false;
   if (!controller_) return;
   for (auto& p : controller_->parameters()) values_.push_back({p.default_integer, p.default_number, p.default_bool});
   for (auto& l : controller_->layers()) {
     LayerRun run;
     run.current = l.entry;
+    if (l.entry >= 0) run.current_hash = l.states[static_cast<std::size_t>(l.entry)].name_hash;
     layers_.push_back(run);
   }
+  keep_first_layer();
 }
 
 // Finds or creates every bone of the rig under this object and puts it in
 // its bind pose.
 void Animator::bind_rig() {
   bones_.clear();
-  bind_position_.clear();
-  bind_scale_.clear();
-  bind_rotation_.clear();
   if (rig_) {
+    bones_.reserve(rig_->bones().size());
     for (const RigBone& b : rig_->bones()) {
-      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].get();
+      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].ref.get();
       Transform* t = parent ? parent->find(b.name) : nullptr;
       if (parent && !t) {
         GameObject& made = world().build_object(b.name, parent);
@@ -189,29 +193,52 @@ void Animator::bind_rig() {
         if (b.has_rotation) t->set_local_rotation(b.rotation);
         if (b.has_scale) t->set_local_scale(b.scale);
       }
-      bones_.push_back(t ? Ref<Transform>(t) : Ref<Transform>());
-      bind_position_.push_back(t ? t->local_position() : Vector3{});
-      bind_scale_.push_back(t ? t->local_scale() : Vector3{});
-      bind_rotation_.push_back(t ? t->local_rotation() : Quaternion{});
+      Bone bone;
+      if (t) {
+        bone.ref = Ref<Transform>(t);
+        bone.bind_position = t->local_position();
+        bone.bind_scale = t->local_scale();
+        bone.bind_rotation = t->local_rotation();
+      } else {
+        bone.bind_scale = Vector3{};
+      }
+      bones_.push_back(bone);
     }
   }
-  bone_at_.assign(bones_.size(), nullptr);
-  pose_position_.assign(bones_.size(), Vector3{});
-  pose_rotation_.assign(bones_.size(), Quaternion{});
-  blend_position_.assign(bones_.size(), Vector3{});
-  blend_rotation_.assign(bones_.size(), Quaternion{});
 }
+
+namespace {
+/// The pose being built, one entry per curve bone of the controller: scratch
+/// that every animator shares, since one evaluates at a time. It grows when
+/// a controller is mapped, never while a frame poses.
+struct PoseScratch {
+  std::vector<Vector3> position, blend_position;  // blend: the destination's pose during a transition
+  std::vector<Quaternion> rotation, blend_rotation;
+  void reserve(std::size_t n) {
+    if (position.size() >= n) return;
+    position.resize(n);
+    blend_position.resize(n);
+    rotation.resize(n);
+    blend_rotation.resize(n);
+  }
+};
+PoseScratch g_pose;
+}  // namespace
 
 // Which rig bone each of the controller's curves poses.
 void Animator::map_curves() {
   curve_to_bone_.clear();
+  for (Bone& b : bones_) b.curve = -1;
   if (!controller_) return;
   for (const std::string& path : controller_->curve_bones()) {
     int b = rig_ ? rig_->find_bone(path) : -1;
     if (b < 0)
       warn_once("curve:" + path, "the rig has no bone \"" + path + "\" that the controller's curves key; ignored");
+    else if (static_cast<std::size_t>(b) < bones_.size())
+      bones_[static_cast<std::size_t>(b)].curve = static_cast<int>(curve_to_bone_.size());
     curve_to_bone_.push_back(b);
   }
+  g_pose.reserve(curve_to_bone_.size());
 }
 
 void Animator::warn_once(std::string key, const std::string& message) {
@@ -240,6 +267,35 @@ Animator::Value* Animator::parameter(std::string_view name, ParameterType want, 
     return nullptr;
   }
   return &values_[static_cast<std::size_t>(i)];
+}
+
+// A slot's index serves while the animator keeps the controller it was
+// resolved for and the type fits; anything else goes by name, which logs.
+Animator::Value* Animator::parameter(AnimatorParameterSlot& p, ParameterType want, bool trigger_too) {
+  if (p.binding != binding_ || !ready_) {
+    ensure_ready();
+    p.binding = binding_;
+    p.index = controller_ ? controller_->find_parameter(p.name) : -1;
+    if (p.index >= 0) p.type = controller_->parameters()[static_cast<std::size_t>(p.index)].type;
+  }
+  if (p.index >= 0 && (p.type == want || (trigger_too && p.type == ParameterType::trigger)))
+    return &values_[static_cast<std::size_t>(p.index)];
+  return parameter(p.name, want, trigger_too);
+}
+
+void Animator::set_integer(AnimatorParameterSlot& p, int value) {
+  if (Value* v = parameter(p, ParameterType::integer)) v->i = value;
+}
+void Animator::set_bool(AnimatorParameterSlot& p, bool value) {
+  if (Value* v = parameter(p, ParameterType::boolean)) v->b = value;
+}
+int Animator::get_integer(AnimatorParameterSlot& p) {
+  Value* v = parameter(p, ParameterType::integer);
+  return v ? v->i : 0;
+}
+bool Animator::get_bool(AnimatorParameterSlot& p) {
+  Value* v = parameter(p, ParameterType::boolean, true);
+  return v && v->b;
 }
 
 void Animator::set_integer(std::string_view name, int value) {
@@ -327,6 +383,31 @@ AnimatorTransitionInfo Animator::transition_info(int layer) {
   return {static_cast<float>(run.elapsed / t.duration), t.duration, t.from < 0};
 }
 
+AnimatorLayerState Animator::layer_state(int layer) {
+  if (layer == 0 && has_first_layer_) return first_layer_;
+  if (!ready_ || layer < 0 || static_cast<std::size_t>(layer) >= layers_.size())
+    if (!layer_def(layer)) return {};
+  return state_of(layers_[static_cast<std::size_t>(layer)]);
+}
+
+AnimatorLayerState Animator::state_of(const LayerRun& run) {
+  AnimatorLayerState s;
+  if (run.current < 0) return s;
+  s.current_hash = run.current_hash;
+  s.current_time = static_cast<float>(run.current_time);
+  if (run.transition < 0) return s;
+  s.in_transition = true;
+  s.next_hash = run.next_hash;
+  s.transition_time = static_cast<float>(run.elapsed / static_cast<double>(run.duration));
+  return s;
+}
+
+// Layer 0 changes only in an evaluation or a restart; both keep its answer here.
+void Animator::keep_first_layer() {
+  has_first_layer_ = ready_ && controller_ && !layers_.empty();
+  if (has_first_layer_) first_layer_ = state_of(layers_.front());
+}
+
 // --- evaluation ---------------------------------------------------------------------------------
 
 void Animator::evaluate(float dt) {
@@ -334,6 +415,7 @@ void Animator::evaluate(float dt) {
   if (!controller_) return;
   double d = static_cast<double>(dt) * std::max(0.0, static_cast<double>(speed));
   for (std::size_t i = 0; i < layers_.size(); ++i) step_layer(controller_->layers()[i], layers_[i], d);
+  keep_first_layer();
   pose();
 }
 
@@ -361,8 +443,11 @@ void Animator::step_layer(const AnimatorLayer& def, LayerRun& run, double dt) {
 
 void Animator::finish_transition(LayerRun& run) {
   run.current = run.next;
+  run.current_hash = run.next_hash;
   run.current_time = run.next_time;
   run.transition = run.next = -1;
+  run.next_hash = 0;
+  run.duration = 0.0f;
   run.next_time = run.elapsed = 0;
 }
 
@@ -393,6 +478,8 @@ bool Animator::try_transition(const AnimatorLayer& def, LayerRun& run, int index
     if (c.mode == ConditionMode::trigger) values_[static_cast<std::size_t>(c.parameter)].b = false;
   run.transition = index;
   run.next = t.to;
+  run.next_hash = def.states[static_cast<std::size_t>(t.to)].name_hash;
+  run.duration = t.duration;
   run.next_time = rate(def.states[static_cast<std::size_t>(t.to)]) * remaining;
   run.elapsed = remaining;
   if (run.elapsed >= static_cast<double>(t.duration)) finish_transition(run);
@@ -421,42 +508,55 @@ bool Animator::conditions_hold(const AnimatorTransition& t) const {
 
 // --- posing ---------------------------------------------------------------------------------
 
-// Writes a state's curves over `pos`/`rot` (one value per rig bone).
-void Animator::apply_curves(const AnimatorState& s, double normalized, std::vector<Vector3>& pos,
-                            std::vector<Quaternion>& rot) const {
+// Writes a state's curves over `pos`/`rot` (one value per curve bone).
+void Animator::apply_curves(const AnimatorState& s, double normalized, Vector3* pos, Quaternion* rot) const {
   float t = clip_time(s, normalized);
   for (const BoneCurve& c : s.curves) {
-    int b = curve_to_bone_[static_cast<std::size_t>(c.bone)];
-    if (b < 0) continue;
-    if (!c.position.empty()) pos[static_cast<std::size_t>(b)] = sample(c.position, t);
-    if (!c.rotation.empty()) rot[static_cast<std::size_t>(b)] = sample(c.rotation, t);
+    const std::size_t i = static_cast<std::size_t>(c.bone);
+    if (curve_to_bone_[i] < 0) continue;
+    if (!c.position.empty()) pos[i] = sample(c.position, t);
+    if (!c.rotation.empty()) rot[i] = sample(c.rotation, t);
   }
 }
 
-// Every evaluation starts from the bind pose, so bends made after animation
-// never build up from one frame to the next.
+// Starts loading what the next evaluation reads first: this animator's bone
+// records and each bone's local pose (by the transforms resolved last time;
+// a prefetch of one destroyed since is harmless, and pose() resolves again).
 void Animator::prefetch() const {
-  for (const Ref<Transform>& bone : bones_)
-    if (const Transform* t = bone.get()) t->prefetch_pose();
-  // The heads of the pose arrays; the rest follows them in order.
-  __builtin_prefetch(bind_position_.data());
-  __builtin_prefetch(bind_rotation_.data());
-  __builtin_prefetch(pose_position_.data());
-  __builtin_prefetch(pose_rotation_.data());
+  const char* first = reinterpret_cast<const char*>(bones_.data());
+  const char* last = reinterpret_cast<const char*>(bones_.data() + bones_.size());
+  for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+  __builtin_prefetch(layers_.data());
+  __builtin_prefetch(values_.data());
 }
 
+void Animator::prefetch_bones() const {
+  for (const Bone& b : bones_)
+    if (const Transform* t = b.ref.get()) t->prefetch_pose();
+}
+
+// Every evaluation starts from the bind pose, so bends made after animation
+// never build up from one frame to the next. Only the bones some curve keys
+// can leave the bind pose, so the pose is built for those alone; every bone
+// is then compared with its pose and written where they differ.
 void Animator::pose() {
   if (bones_.empty()) return;
   // Each bone lives in its own object, away from the others: ask for the
   // memory of every bone's local pose now, so that it arrives while the
   // curves are sampled instead of one bone after another in the write below.
-  for (std::size_t b = 0; b < bones_.size(); ++b) {
-    Transform* t = bones_[b].get();
-    bone_at_[b] = t;
-    if (t) t->prefetch_pose();
+  for (Bone& b : bones_) {
+    b.at = b.ref.get();
+    if (b.at) b.at->prefetch_pose();
   }
-  std::copy(bind_position_.begin(), bind_position_.end(), pose_position_.begin());
-  std::copy(bind_rotation_.begin(), bind_rotation_.end(), pose_rotation_.begin());
+  const std::size_t curves = curve_to_bone_.size();
+  Vector3* const pos = g_pose.position.data();
+  Quaternion* const rot = g_pose.rotation.data();
+  for (std::size_t c = 0; c < curves; ++c) {
+    const int b = curve_to_bone_[c];
+    if (b < 0) continue;
+    pos[c] = bones_[static_cast<std::size_t>(b)].bind_position;
+    rot[c] = bones_[static_cast<std::size_t>(b)].bind_rotation;
+  }
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers()[i];
     const LayerRun& run = layers_[i];
@@ -465,28 +565,33 @@ void Animator::pose() {
     const AnimatorState* next = run.transition >= 0 ? &def.states[static_cast<std::size_t>(run.next)] : nullptr;
     if (cur.curves.empty() && (!next || next->curves.empty())) continue;
     if (!next) {
-      apply_curves(cur, run.current_time, pose_position_, pose_rotation_);
+      apply_curves(cur, run.current_time, pos, rot);
       continue;
     }
     // A transition crossfades the two states' poses by its progress.
-    blend_position_ = pose_position_;
-    blend_rotation_ = pose_rotation_;
-    apply_curves(cur, run.current_time, pose_position_, pose_rotation_);
-    apply_curves(*next, run.next_time, blend_position_, blend_rotation_);
+    Vector3* const to_pos = g_pose.blend_position.data();
+    Quaternion* const to_rot = g_pose.blend_rotation.data();
+    std::copy(pos, pos + curves, to_pos);
+    std::copy(rot, rot + curves, to_rot);
+    apply_curves(cur, run.current_time, pos, rot);
+    apply_curves(*next, run.next_time, to_pos, to_rot);
     float w = static_cast<float>(run.elapsed / def.transitions[static_cast<std::size_t>(run.transition)].duration);
-    for (std::size_t b = 0; b < bones_.size(); ++b) {
-      if (!(pose_position_[b] == blend_position_[b])) pose_position_[b] = blend(pose_position_[b], blend_position_[b], w);
-      if (!(pose_rotation_[b] == blend_rotation_[b])) pose_rotation_[b] = blend(pose_rotation_[b], blend_rotation_[b], w);
+    for (std::size_t c = 0; c < curves; ++c) {
+      if (curve_to_bone_[c] < 0) continue;
+      if (!(pos[c] == to_pos[c])) pos[c] = blend(pos[c], to_pos[c], w);
+      if (!(rot[c] == to_rot[c])) rot[c] = blend(rot[c], to_rot[c], w);
     }
   }
   // Every bone is compared and re-posed, whoever moved it since: a bone that a
   // body bent after the last animation goes back to the animated pose.
-  for (std::size_t b = 0; b < bones_.size(); ++b) {
-    Transform* t = bone_at_[b];
+  for (const Bone& b : bones_) {
+    Transform* t = b.at;
     if (!t) continue;
-    if (!(t->local_position() == pose_position_[b])) t->set_local_position(pose_position_[b]);
-    if (!(t->local_rotation() == pose_rotation_[b])) t->set_local_rotation(pose_rotation_[b]);
-    if (!(t->local_scale() == bind_scale_[b])) t->set_local_scale(bind_scale_[b]);
+    const Vector3& p = b.curve < 0 ? b.bind_position : pos[b.curve];
+    const Quaternion& r = b.curve < 0 ? b.bind_rotation : rot[b.curve];
+    if (!(t->local_position() == p)) t->set_local_position(p);
+    if (!(t->local_rotation() == r)) t->set_local_rotation(r);
+    if (!(t->local_scale() == b.bind_scale)) t->set_local_scale(b.bind_scale);
   }
 }
 
@@ -504,13 +609,21 @@ void AnimationSystem::on_component_destroyed(Component& c) {
 
 void AnimationSystem::run(Phase) {
   float dt = world_.time().delta_time;
-  // Animators and their bones are scattered over the heap: while one is
-  // evaluated the next one's bones are on their way (only loads are started;
-  // each animator still reads its own state when its turn comes).
-  for (std::size_t i = 0; i < animators_.size(); ++i) {
+  // Animators and their bones are scattered over the heap, so their loads
+  // are started in stages ahead of the evaluation: three ahead the animator
+  // itself, two ahead its bone records and run state, one ahead its bones'
+  // transforms (only loads are started; each animator still reads its own
+  // state when its turn comes).
+  const std::size_t n = animators_.size();
+  for (std::size_t i = 0; i < n; ++i) {
     Animator* a = animators_[i];
-    if (i + 2 < animators_.size()) __builtin_prefetch(animators_[i + 2]);
-    if (i + 1 < animators_.size() && animators_[i + 1]->ready_) animators_[i + 1]->prefetch();
+    if (i + 3 < n) {
+      __builtin_prefetch(animators_[i + 3]);
+      __builtin_prefetch(&animators_[i + 3]->ready_);
+      __builtin_prefetch(&animators_[i + 3]->bones_);
+    }
+    if (i + 2 < n && animators_[i + 2]->ready_) animators_[i + 2]->prefetch();
+    if (i + 1 < n && animators_[i + 1]->ready_) animators_[i + 1]->prefetch_bones();
     world_.guarded(*a, "animate", [&] { a->evaluate(dt); });
   }
 }

@@ -207,6 +207,30 @@ class AnimatorStateInfo {
 };
 std::ostream& operator<<(std::ostream& os, const AnimatorStateInfo& s);
 
+/// A layer's states in one read, for a caller that tests them every step:
+/// what current_state_info, is_in_transition, next_state_info and
+/// transition_info answer, without building the snapshots.
+struct AnimatorLayerState {
+  std::uint64_t current_hash = 0;  // full_path_hash of the current state; 0 when none
+  float current_time = 0.0f;       // its normalized time
+  bool in_transition = false;
+  std::uint64_t next_hash = 0;     // the running transition's destination; 0 when none runs
+  float transition_time = 0.0f;    // the transition's normalized time; 0 when none runs
+};
+
+/// A parameter by name, its index resolved once per animator and controller,
+/// for a caller that writes or reads it every step (a body keeps one per
+/// parameter its tables write). Through it a write or read answers and logs
+/// exactly as by name.
+struct AnimatorParameterSlot {
+  std::string_view name;  // must outlive the slot (the tables' names are literals)
+  std::uint64_t binding = 0;  // the animator's controller binding it was resolved for
+  int index = -1;             // -1: the controller has no such parameter
+  ParameterType type = ParameterType::number;
+  AnimatorParameterSlot() = default;
+  constexpr explicit AnimatorParameterSlot(std::string_view n) : name(n) {}
+};
+
 /// The transition that runs on a layer; all zero when none runs.
 struct AnimatorTransitionInfo {
   float normalized_time = 0.0f;  // elapsed over duration, 0..1
@@ -251,6 +275,12 @@ class Animator : public Component {
   float get_float(std::string_view name);
   /// Booleans, and whether a trigger is set.
   bool get_bool(std::string_view name);
+  /// The same reads and writes through a slot, which keeps the parameter's
+  /// index between calls (resolved again when the controller changes).
+  void set_integer(AnimatorParameterSlot& p, int value);
+  void set_bool(AnimatorParameterSlot& p, bool value);
+  int get_integer(AnimatorParameterSlot& p);
+  bool get_bool(AnimatorParameterSlot& p);
   int parameter_count();
   /// "" and ParameterType::number for an index out of range.
   std::string_view parameter_name(int index);
@@ -263,6 +293,9 @@ class Animator : public Component {
   AnimatorStateInfo next_state_info(int layer);
   bool is_in_transition(int layer);
   AnimatorTransitionInfo transition_info(int layer);
+  /// current_state_info, is_in_transition, next_state_info and transition_info
+  /// of a layer in one read (logged as they are for a layer that does not exist).
+  AnimatorLayerState layer_state(int layer);
 
  private:
   struct Value {
@@ -277,6 +310,10 @@ class Animator : public Component {
     int next = -1;
     double next_time = 0;     // normalized
     double elapsed = 0;       // seconds into the transition
+    // What layer_state answers without a look at the controller: the hashes
+    // of the current and next state, the running transition's duration.
+    std::uint64_t current_hash = 0, next_hash = 0;
+    float duration = 0.0f;
   };
 
   /// Advances every layer by `dt` seconds times `speed`, takes transitions and
@@ -288,39 +325,50 @@ class Animator : public Component {
   void map_curves();
   /// The value of a parameter of type `want` (or a trigger, when `trigger_too`); null, logged once, otherwise.
   Value* parameter(std::string_view name, ParameterType want, bool trigger_too = false);
+  Value* parameter(AnimatorParameterSlot& p, ParameterType want, bool trigger_too = false);
   void warn_once(std::string key, const std::string& message);
   const AnimatorLayer* layer_def(int layer);
   void step_layer(const AnimatorLayer& def, LayerRun& run, double dt);
+  static AnimatorLayerState state_of(const LayerRun& run);
+  void keep_first_layer();
   bool try_transition(const AnimatorLayer& def, LayerRun& run, int index, double before, double alone);
   static void finish_transition(LayerRun& run);
   bool conditions_hold(const AnimatorTransition& t) const;
-  void apply_curves(const AnimatorState& s, double normalized, std::vector<Vector3>& pos,
-                    std::vector<Quaternion>& rot) const;
+  void apply_curves(const AnimatorState& s, double normalized, Vector3* pos, Quaternion* rot) const;
   void pose();
-  /// Starts loading what evaluating this animator will touch first (its
-  /// bones' local poses); the system calls it one animator ahead.
+  /// Starts loading this animator's bone records and run state; the system
+  /// calls it two animators ahead.
   void prefetch() const;
+  /// Starts loading each bone's local pose (the records should be in cache
+  /// by now); the system calls it one animator ahead.
+  void prefetch_bones() const;
   /// The dump's runtime state: layer 0's current state, its normalized time,
   /// the next state and the transition's progress, other layers in "layers",
   /// and every parameter by name.
   void write_state(nlohmann::json& out) const;
 
   bool ready_ = false;
+  // layer_state(0) as the last evaluation (or restart) left it, beside ready_
+  // so that a body's read of it touches the animator's first lines only.
+  bool has_first_layer_ = false;
+  AnimatorLayerState first_layer_;
+  std::uint64_t binding_ = 0;  // new for every controller this animator takes, unique in the process
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const Rig> rig_;
   std::vector<Value> values_;
   std::vector<LayerRun> layers_;
-  // The rig's bones, flat, one entry per rig bone in each: the transform (empty
-  // when it could not be found or made) and its bind pose.
-  std::vector<Ref<Transform>> bones_;
-  std::vector<Vector3> bind_position_, bind_scale_;
-  std::vector<Quaternion> bind_rotation_;
-  std::vector<Transform*> bone_at_;  // scratch of pose(): the bones resolved this frame
+  // One rig bone as the pose pass reads it, all in one cache line: the
+  // transform (empty when it could not be found or made), the controller's
+  // curve bone that poses it, and its bind pose.
+  struct alignas(64) Bone {
+    Ref<Transform> ref;
+    Transform* at = nullptr;  // scratch of pose(): resolved this frame
+    int curve = -1;           // index into curve_to_bone_; -1: no curve keys it, it keeps the bind pose
+    Vector3 bind_position, bind_scale = Vector3::one();
+    Quaternion bind_rotation;
+  };
+  std::vector<Bone> bones_;  // one per rig bone, in the rig's order
   std::vector<int> curve_to_bone_;  // controller curve bone -> index into bones_, -1 when the rig lacks it
-  std::vector<Vector3> pose_position_;
-  std::vector<Quaternion> pose_rotation_;
-  std::vector<Vector3> blend_position_;  // the destination's pose during a transition
-  std::vector<Quaternion> blend_rotation_;
   std::vector<std::string> warned_;
   friend class AnimationSystem;
 };

@@ -104,8 +104,9 @@ FlightModel::Now FlightModel::read_state() {
   Now n;
   engine::Animator* a = anim_.get();
   if (!a) return n;
-  n.current = bit_of(a->current_state_info(0).full_path_hash());
-  if (a->is_in_transition(0)) n.next = bit_of(a->next_state_info(0).full_path_hash());
+  const engine::AnimatorLayerState layer = a->layer_state(0);
+  n.current = bit_of(layer.current_hash);
+  if (layer.in_transition) n.next = bit_of(layer.next_hash);
   return n;
 }
 

@@ -201,7 +201,7 @@ class FrameDrivenBody final : public SpeciesBody {
 
   StateNow read_state() { return reader_.read(anim_.get()); }
 
-  void write(const ParamWrite& w) { write_parameter(anim_.get(), t_.params, w); }
+  void write(const ParamWrite& w) { params_.write(anim_.get(), w); }
 
   void run_rule(SpeciesController& shell, const StepRule& r) {
     for (unsigned i = 0; i <= static_cast<unsigned>(Flag::Die); ++i) {
@@ -216,7 +216,7 @@ class FrameDrivenBody final : public SpeciesBody {
 
   void run_parameter(SpeciesController& shell, const Parameter& p) {
     ShellKeys keys(shell);
-    if (bodies_first::run_chain(keys, p, now_, anim_.get(), t_.params, [&](Flags f) { clear_flags(shell, f); }))
+    if (bodies_first::run_chain(keys, p, now_, anim_.get(), params_, [&](Flags f) { clear_flags(shell, f); }))
       answers_[p.param] = true;
   }
 
@@ -354,6 +354,7 @@ class FrameDrivenBody final : public SpeciesBody {
   engine::Ref<engine::Animator> anim_;
   engine::Ref<engine::AudioSource> source_;
   StateReader reader_;
+  AnimatorParams params_{t_.params};
 };
 
 }  // namespace

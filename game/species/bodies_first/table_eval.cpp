@@ -1,6 +1,8 @@
 // The evaluation pieces both body templates share (table_eval.h).
 #include "game/species/bodies_first/table_eval.h"
 
+#include <bit>
+
 #include "game/play/eat_controller.h"
 #include "game/species/shell/species_controller.h"
 
@@ -59,22 +61,38 @@ std::uint64_t StateReader::bit_of(std::uint64_t hash, std::uint64_t& cached_hash
 StateNow StateReader::read(engine::Animator* a) {
   StateNow n;
   if (!a) return n;
-  const engine::AnimatorStateInfo current = a->current_state_info(0);
-  n.current = bit_of(current.full_path_hash(), current_hash_, current_bit_);
-  n.nt = current.normalized_time();
-  if (a->is_in_transition(0)) {
+  const engine::AnimatorLayerState layer = a->layer_state(0);
+  n.current = bit_of(layer.current_hash, current_hash_, current_bit_);
+  n.nt = layer.current_time;
+  if (layer.in_transition) {
     n.in_transition = true;
-    n.next = bit_of(a->next_state_info(0).full_path_hash(), next_hash_, next_bit_);
-    n.transition_progress = a->transition_info(0).normalized_time;
+    n.next = bit_of(layer.next_hash, next_hash_, next_bit_);
+    n.transition_progress = layer.transition_time;
   }
   return n;
 }
 
-void write_parameter(engine::Animator* a, std::span<const ParamDecl> params, const ParamWrite& w) {
-  if (!a || w.param >= params.size()) return;
-  const ParamDecl& p = params[w.param];
-  if (p.type == ParamType::Bool) a->set_bool(p.name, w.value != 0);
-  else a->set_integer(p.name, w.value);
+AnimatorParams::AnimatorParams(std::span<const ParamDecl> params) : params_(params) {
+  for (std::size_t i = 0; i < params.size() && i < slots_.size(); ++i) slots_[i] = engine::AnimatorParameterSlot(params[i].name);
+}
+
+// A parameter past the slots (no table has so many) goes by name.
+void AnimatorParams::write(engine::Animator* a, const ParamWrite& w) {
+  if (!a || w.param >= params_.size()) return;
+  const ParamDecl& p = params_[w.param];
+  if (w.param >= slots_.size()) {
+    if (p.type == ParamType::Bool) a->set_bool(p.name, w.value != 0);
+    else a->set_integer(p.name, w.value);
+    return;
+  }
+  engine::AnimatorParameterSlot& slot = slots_[w.param];
+  if (p.type == ParamType::Bool) a->set_bool(slot, w.value != 0);
+  else a->set_integer(slot, w.value);
+}
+
+int AnimatorParams::read_integer(engine::Animator* a, std::size_t param) {
+  if (!a || param >= params_.size()) return 0;
+  return param < slots_.size() ? a->get_integer(slots_[param]) : a->get_integer(params_[param].name);
 }
 
 bool& flag_of(SpeciesController& s, Flag f) {
@@ -115,10 +133,16 @@ bool asks(KeySource& keys, const KeyTest& k, const StateNow& now) {
   return k.unless.empty() || !holds(k.unless, now);
 }
 
+// The loops visit the bones of a set alone, lowest number first, as a walk
+// over every bone testing its bit would.
 void BoneBender::begin(std::uint64_t bent) {
-  for (std::size_t i = 0; i < bones_.size(); ++i) {
-    frame_[i] = nullptr;
-    if (!((bent >> i) & 1u) || !(frame_[i] = bones_[i].get())) continue;
+  bent_ = 0;
+  const std::uint64_t in_range = bones_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bones_.size()) - 1;
+  for (std::uint64_t left = bent & in_range; left != 0; left &= left - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(left));
+    frame_[i] = bones_[i].get();
+    if (!frame_[i]) continue;
+    bent_ |= std::uint64_t{1} << i;
     BonePose& p = poses_[i];
     const engine::Quaternion now = frame_[i]->local_rotation();
     p.base = p.bent_once && now == p.bent ? p.base : now;
@@ -127,14 +151,17 @@ void BoneBender::begin(std::uint64_t bent) {
 }
 
 void BoneBender::apply(std::uint64_t bones, const engine::Quaternion& r) {
-  for (std::size_t i = 0; i < bones_.size(); ++i)
-    if ((bones >> i) & 1u) poses_[i].working = poses_[i].working * r;
+  const std::uint64_t in_range = bones_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bones_.size()) - 1;
+  for (std::uint64_t left = bones & in_range; left != 0; left &= left - 1) {
+    BonePose& p = poses_[static_cast<std::size_t>(std::countr_zero(left))];
+    p.working = p.working * r;
+  }
 }
 
 void BoneBender::commit() {
-  for (std::size_t i = 0; i < bones_.size(); ++i) {
+  for (std::uint64_t left = bent_; left != 0; left &= left - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(left));
     engine::Transform* bone = frame_[i];
-    if (!bone) continue;
     BonePose& p = poses_[i];
     if (!(bone->local_rotation() == p.working)) bone->set_local_rotation(p.working);
     p.bent = bone->local_rotation();

@@ -57,8 +57,21 @@ class StateReader {
 /// The once-per-world content warnings of every body (game/species/shell/body_warnings.h).
 using talonfell::BodyWarnings;
 
-/// Writes one parameter of a table to the animator (none: nothing).
-void write_parameter(engine::Animator* a, std::span<const ParamDecl> params, const ParamWrite& w);
+/// A table's parameters as a body writes them to its animator: by slots
+/// that keep each parameter's index (engine::AnimatorParameterSlot), so a
+/// write costs no name lookup and logs as a write by name would.
+class AnimatorParams {
+ public:
+  explicit AnimatorParams(std::span<const ParamDecl> params);
+  /// Writes one parameter of the table to the animator (none: nothing).
+  void write(engine::Animator* a, const ParamWrite& w);
+  /// The integer parameter `param` (an index of the table's) as the animator holds it; 0 without one.
+  int read_integer(engine::Animator* a, std::size_t param);
+
+ private:
+  std::span<const ParamDecl> params_;
+  std::array<engine::AnimatorParameterSlot, 16> slots_{};  // the first 16 parameters (the first template's cap)
+};
 
 /// The record's flag by name.
 bool& flag_of(SpeciesController& s, Flag f);
@@ -99,18 +112,18 @@ bool asks(KeySource& keys, const KeyTest& k, const StateNow& now);
 /// `clear` clears a row's flags (the record's, for the controllers). With
 /// `write_otherwise` false the chain's default is not written (a held value).
 template <class Clear>
-bool run_chain(KeySource& keys, const Parameter& p, const StateNow& now, engine::Animator* a,
-               std::span<const ParamDecl> params, Clear&& clear, bool write_otherwise = true) {
+bool run_chain(KeySource& keys, const Parameter& p, const StateNow& now, engine::Animator* a, AnimatorParams& params,
+               Clear&& clear, bool write_otherwise = true) {
   auto write_value = [&](const Value& v) {
     switch (v.kind) {
-      case Value::Kind::constant: write_parameter(a, params, {p.param, v.value}); break;
+      case Value::Kind::constant: params.write(a, {p.param, v.value}); break;
       case Value::Kind::none: break;
       case Value::Kind::eat:
         if (const bool* drinking = keys.drinking()) {
-          write_parameter(a, params, {p.param, *drinking ? v.drinking : v.eating});
+          params.write(a, {p.param, *drinking ? v.drinking : v.eating});
           if (v.clears_eat) keys.clear_eat();
         } else if (v.without_link_writes) {
-          write_parameter(a, params, {p.param, v.value});
+          params.write(a, {p.param, v.value});
         }
         break;
     }
@@ -118,7 +131,7 @@ bool run_chain(KeySource& keys, const Parameter& p, const StateNow& now, engine:
   if (!p.skipped_in.empty() && holds(p.skipped_in, now)) return false;
   for (const ChainRow& row : p.rows) {
     if (!asks(keys, row.test, now)) continue;
-    for (const ParamWrite& w : row.before) write_parameter(a, params, w);
+    for (const ParamWrite& w : row.before) params.write(a, w);
     write_value(row.value);
     clear(row.clears);
     return true;
@@ -190,7 +203,8 @@ class BoneBender {
   };
   std::vector<engine::Ref<engine::Transform>> bones_;
   std::vector<BonePose> poses_;
-  std::array<engine::Transform*, kMaxBones> frame_{};  // resolved once for the frame
+  std::array<engine::Transform*, kMaxBones> frame_{};  // resolved once for the frame, where bent_ says
+  std::uint64_t bent_ = 0;                               // the bones bent and resolved this frame
 };
 
 }  // namespace talonfell::bodies_first

@@ -205,11 +205,7 @@ class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
   StateNow read_state() { return reader_.read(anim_.get()); }
 
   /// The integer parameter `param` (an index of the table's) as the animator holds it; 0 without one.
-  int reads(int param) {
-    engine::Animator* a = anim_.get();
-    if (!a || param < 0 || static_cast<std::size_t>(param) >= t_.params.size()) return 0;
-    return a->get_integer(t_.params[static_cast<std::size_t>(param)].name);
-  }
+  int reads(int param) { return param < 0 ? 0 : params_.read_integer(anim_.get(), static_cast<std::size_t>(param)); }
   int state_param() const {
     for (std::size_t i = 0; i < t_.params.size(); ++i)
       if (t_.params[i].name == "State") return static_cast<int>(i);
@@ -233,7 +229,7 @@ class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
           const Parameter& chain = t_.chains[s.index];
           // A held value (Troo's "Idle" 100) is not replaced by the chain's default.
           const bool held = t_.hold >= 0 && chain.param == t_.hold && reads(t_.hold) == t_.hold_value;
-          bodies_first::run_chain(keys, chain, now_, anim_.get(), t_.params,
+          bodies_first::run_chain(keys, chain, now_, anim_.get(), params_,
                                   [&](Flags fl) { clear(h, fl); }, !held);
           break;
         }
@@ -450,7 +446,7 @@ class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
         case FlagMove::When::always: holds = true; break;
       }
       if (!holds) continue;
-      bodies_first::write_parameter(anim_.get(), t_.params, {static_cast<std::uint8_t>(t_.move), row.move});
+      params_.write(anim_.get(), {static_cast<std::uint8_t>(t_.move), row.move});
       if (!row.keeps_vel) f(Field::velZ) = row.vel;
       // Right first, then Left: with both set the two turns cancel.
       for (const auto& [on, turn] : {std::pair{shell.Right, row.right}, std::pair{shell.Left, row.left}}) {
@@ -529,7 +525,7 @@ class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
     bool on_ground = true;
     if (g.onground >= 0) {
       on_ground = mathf::round_half_even(10.0f * p.y - 10.0f * hit.point.y) <= 0.0f;
-      bodies_first::write_parameter(anim_.get(), t_.params, {static_cast<std::uint8_t>(g.onground), on_ground ? 1 : 0});
+      params_.write(anim_.get(), {static_cast<std::uint8_t>(g.onground), on_ground ? 1 : 0});
     }
     if (on_ground) {
       // Rolled onto its side (right parallel to the normal) there is no
@@ -561,6 +557,7 @@ class GroundAlignedBody final : public SpeciesBody, public GroundSteps {
   engine::Ref<engine::AudioSource> source_;
   engine::Ref<engine::Rigidbody> rg_;
   bodies_first::StateReader reader_;
+  bodies_first::AnimatorParams params_{t_.params};
   LookSource* look_ = nullptr;
   Look look_cfg_;
   float scale_;  // every translation's factor

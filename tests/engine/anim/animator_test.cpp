@@ -187,6 +187,104 @@ TEST(AnimatorParameters, AnimatorWithoutControllerAnswersEmpty) {
   EXPECT_EQ(log.count_containing("no controller"), 1);
 }
 
+// One read or write, by name or through a slot; what it answered.
+struct ParameterCall {
+  const char* label;
+  const char* name;
+  enum { set_int, set_bool, get_int, get_bool } op;
+  int value;
+};
+void PrintTo(const ParameterCall& c, std::ostream* os) { *os << c.label; }
+
+int call(Animator& a, const ParameterCall& c, AnimatorParameterSlot* slot) {
+  switch (c.op) {
+    case ParameterCall::set_int:
+      slot ? a.set_integer(*slot, c.value) : a.set_integer(c.name, c.value);
+      return 0;
+    case ParameterCall::set_bool:
+      slot ? a.set_bool(*slot, c.value != 0) : a.set_bool(c.name, c.value != 0);
+      return 0;
+    case ParameterCall::get_int: return slot ? a.get_integer(*slot) : a.get_integer(c.name);
+    case ParameterCall::get_bool: return slot ? a.get_bool(*slot) : a.get_bool(c.name);
+  }
+  return 0;
+}
+
+class AnimatorParameterSlots : public testing::TestWithParam<ParameterCall> {};
+
+// Every call twice through one slot and twice by name, on twin animators: the
+// same answers, the same values afterwards and the same log lines.
+TEST_P(AnimatorParameterSlots, AnswerAndLogAsNamesDo) {
+  const ParameterCall& c = GetParam();
+  Scene by_name, by_slot;
+  by_name.anim.set_trigger("Hit");
+  by_slot.anim.set_trigger("Hit");
+  AnimatorParameterSlot slot(c.name);
+  std::vector<std::string> name_log, slot_log;
+  std::vector<int> name_answers, slot_answers;
+  {
+    ScopedLogCapture log;
+    for (int i = 0; i < 2; ++i) name_answers.push_back(call(by_name.anim, c, nullptr));
+    name_log = log.lines();
+  }
+  {
+    ScopedLogCapture log;
+    for (int i = 0; i < 2; ++i) slot_answers.push_back(call(by_slot.anim, c, &slot));
+    slot_log = log.lines();
+  }
+  EXPECT_EQ(slot_answers, name_answers);
+  EXPECT_EQ(slot_log, name_log);
+  EXPECT_EQ(by_slot.anim.get_integer("State"), by_name.anim.get_integer("State"));
+  EXPECT_EQ(by_slot.anim.get_bool("Growl"), by_name.anim.get_bool("Growl"));
+  EXPECT_EQ(by_slot.anim.get_bool("Hit"), by_name.anim.get_bool("Hit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, AnimatorParameterSlots,
+    testing::Values(ParameterCall{"write an int", "State", ParameterCall::set_int, 3},
+                    ParameterCall{"write a bool", "Growl", ParameterCall::set_bool, 1},
+                    ParameterCall{"read an int", "State", ParameterCall::get_int, 0},
+                    ParameterCall{"read a trigger as a bool", "Hit", ParameterCall::get_bool, 0},
+                    ParameterCall{"write an unknown name", "Stat", ParameterCall::set_int, 1},
+                    ParameterCall{"read an unknown name", "Stat", ParameterCall::get_bool, 0},
+                    ParameterCall{"write a bool to an int", "State", ParameterCall::set_bool, 1},
+                    ParameterCall{"write an int to a float", "Turn", ParameterCall::set_int, 2},
+                    ParameterCall{"write an int to a trigger", "Hit", ParameterCall::set_int, 0}),
+    [](const testing::TestParamInfo<ParameterCall>& info) {
+      std::string n = info.param.label;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST(AnimatorParameters, ASlotFollowsTheAnimatorsControllerChanges) {
+  Scene s;
+  AnimatorParameterSlot state("State");
+  s.anim.set_integer(state, 4);
+  EXPECT_EQ(s.anim.get_integer("State"), 4);
+  // Another controller with "State" at another index, of another type.
+  json moved = biped();
+  moved["parameters"] = R"([{"name": "Growl", "type": "bool"}, {"name": "State", "type": "bool"}])"_json;
+  s.anim.set_controller(controller(moved));
+  ScopedLogCapture log;
+  s.anim.set_integer(state, 5);
+  EXPECT_EQ(log.count_containing("\"State\" has type bool, not int"), 1);
+  s.anim.set_bool(state, true);
+  EXPECT_TRUE(s.anim.get_bool("State"));
+  EXPECT_FALSE(s.anim.get_bool("Growl"));
+  // Back to the first kind: the slot finds "State" at its old index again.
+  s.anim.set_controller(controller(biped()));
+  s.anim.set_integer(state, 6);
+  EXPECT_EQ(s.anim.get_integer("State"), 6);
+  // An animator without a controller logs as a write by name does.
+  World world;
+  auto& bare = world.create_object("x").add_component<Animator>();
+  AnimatorParameterSlot growl("Growl");
+  bare.set_bool(growl, true);
+  bare.set_bool(growl, true);
+  EXPECT_EQ(log.count_containing("no controller; parameter \"Growl\" ignored"), 1);
+}
+
 TEST(AnimatorDump, WritesTheStateTheTransitionAndEveryParameterByName) {
   Scene s;
   s.anim.set_integer("State", 1);
@@ -354,6 +452,70 @@ TEST(AnimatorTime, SnapshotPrintsReadably) {
   EXPECT_TRUE(s.anim.current_state_info(3).empty());  // no such layer
 }
 
+// The one-read answer against the four calls, frame by frame through a
+// crossfade, its end, an instant any-state switch and an exit time.
+TEST(AnimatorTime, LayerStateAnswersAsTheFourCalls) {
+  Scene s;
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const AnimatorLayerState l = s.anim.layer_state(0);
+    const AnimatorStateInfo cur = s.anim.current_state_info(0);
+    EXPECT_EQ(l.current_hash, cur.full_path_hash());
+    EXPECT_EQ(l.current_time, cur.normalized_time());
+    EXPECT_EQ(l.in_transition, s.anim.is_in_transition(0));
+    EXPECT_EQ(l.next_hash, s.anim.next_state_info(0).full_path_hash());
+    EXPECT_EQ(l.transition_time, s.anim.transition_info(0).normalized_time);
+  };
+  check("at the entry state");
+  s.anim.set_integer("State", 1);
+  s.frames(1);
+  ASSERT_TRUE(s.anim.is_in_transition(0));
+  check("crossfading into Walk");
+  s.frames(20);
+  ASSERT_EQ(s.current(), "Rex|Walk");
+  check("in Walk");
+  s.anim.set_integer("State", 0);
+  s.frames(1);
+  check("crossfading back");
+  s.frames(20);
+  s.anim.set_trigger("Hit");
+  s.frames(1);
+  ASSERT_EQ(s.current(), "Rex|Bite");
+  check("in Bite");
+  s.frames(40);
+  check("back from Bite by its exit time");
+  s.anim.set_integer("State", 7);
+  s.frames(1);
+  ASSERT_EQ(s.current(), "Rex|Die");
+  check("in Die");
+}
+
+TEST(AnimatorTime, LayerStateOfNoLayerIsEmptyAndLoggedAsTheCallsAre) {
+  Scene by_calls, by_state;
+  World world;
+  auto& bare_calls = world.create_object("x").add_component<Animator>();
+  auto& bare_state = world.create_object("x").add_component<Animator>();
+  std::vector<std::string> calls_log, state_log;
+  {
+    ScopedLogCapture log;
+    by_calls.anim.current_state_info(3);
+    by_calls.anim.is_in_transition(3);
+    bare_calls.current_state_info(0);
+    calls_log = log.lines();
+  }
+  {
+    ScopedLogCapture log;
+    const AnimatorLayerState missing = by_state.anim.layer_state(3);
+    const AnimatorLayerState bare = bare_state.layer_state(0);
+    EXPECT_EQ(missing.current_hash, 0u);
+    EXPECT_FALSE(missing.in_transition);
+    EXPECT_EQ(bare.current_hash, 0u);
+    state_log = log.lines();
+  }
+  EXPECT_EQ(state_log, calls_log);
+  EXPECT_EQ(state_log.size(), 2u);
+}
+
 // --- frame order -------------------------------------------------------------------------
 
 // Writes "State" in the steps of the frame that a test picks.
@@ -482,6 +644,78 @@ TEST(AnimatorPose, ClipCurvesPoseTheBoneAndCrossfade) {
   EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::identity(), 1e-4f));
   s.frames(1, 0.0625f);  // 0.125 s into the clip
   EXPECT_TRUE(approximately(spine->local_rotation(), Quaternion::euler(0, 0, 10), 1e-4f));
+}
+
+// A rig with a bone no curve keys beside the keyed spine.
+json two_bone_rig() {
+  return R"({"bones": [{"name": "Rex", "children": [
+      {"name": "root", "position": [0, 1, 0], "children": [{"name": "spine0", "rotation": [0, 0, 5]}]},
+      {"name": "tail0", "position": [0, 0, -1], "scale": [2, 2, 2]}]}]})"_json;
+}
+
+json walk_keys_spine(float degrees) {
+  json j = biped();
+  j["layers"][0]["states"][1]["curves"] = json::array({{{"bone", "Rex/root/spine0"},
+      {"rotation", json::array({{{"time", 0}, {"value", {0, 0, degrees}}}})}}});
+  return j;
+}
+
+TEST(AnimatorPose, ABoneNoCurveKeysGoesBackToItsBindPose) {
+  Scene s(walk_keys_spine(30));
+  s.anim.set_rig(Rig::from_json(two_bone_rig(), "test rig"));
+  Transform* tail = s.rex.transform().find("Rex/tail0");
+  ASSERT_NE(tail, nullptr);
+  s.anim.set_integer("State", 1);
+  s.frames(1);
+  tail->set_local_position({5, 5, 5});
+  tail->set_local_rotation(Quaternion::euler(0, 90, 0));
+  tail->set_local_scale({1, 1, 1});
+  s.frames(1);  // in the crossfade
+  EXPECT_TRUE(approximately(tail->local_position(), {0, 0, -1}));
+  EXPECT_TRUE(approximately(tail->local_rotation(), Quaternion::identity()));
+  EXPECT_TRUE(approximately(tail->local_scale(), {2, 2, 2}));
+  s.frames(30);  // Walk alone
+  tail->set_local_rotation(Quaternion::euler(0, 90, 0));
+  s.frames(1);
+  EXPECT_TRUE(approximately(tail->local_rotation(), Quaternion::identity()));
+  EXPECT_TRUE(approximately(s.rex.transform().find("Rex/root/spine0")->local_rotation(), Quaternion::euler(0, 0, 30), 1e-4f));
+}
+
+// Animators of different controllers and rigs in one frame, some crossfading:
+// each poses its own bones only with its own curves.
+TEST(AnimatorPose, AnimatorsOfDifferentControllersPoseOnlyTheirOwnBones) {
+  World world;
+  struct Animal {
+    Animator* anim;
+    Transform* spine;
+    Transform* tail;
+  };
+  std::vector<Animal> animals;
+  json tail_too = walk_keys_spine(20);
+  tail_too["layers"][0]["states"][1]["curves"].push_back(
+      {{"bone", "Rex/tail0"}, {"position", json::array({{{"time", 0}, {"value", {0, 3, 0}}}})}});
+  for (int i = 0; i < 6; ++i) {
+    GameObject& o = world.create_object("Rex rig");
+    auto& a = o.add_component<Animator>();
+    a.set_controller(controller(i % 2 ? tail_too : walk_keys_spine(40)));
+    a.set_rig(Rig::from_json(i % 3 == 0 ? rig() : two_bone_rig(), "test rig"));
+    a.set_integer("State", i < 3 ? 1 : 0);
+    animals.push_back({&a, o.transform().find("Rex/root/spine0"), o.transform().find("Rex/tail0")});
+  }
+  world.run_frame(0.125f);  // half way through the crossfades of the first three
+  for (std::size_t i = 0; i < animals.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Animal& a = animals[i];
+    const bool walks = i < 3, tail_keyed = i % 2 == 1;
+    ASSERT_EQ(a.anim->is_in_transition(0), walks);
+    const float spine_to = tail_keyed ? 20.0f : 40.0f;
+    const Quaternion spine = walks ? slerp(Quaternion::euler(0, 0, 5), Quaternion::euler(0, 0, spine_to), 0.5f)
+                                   : Quaternion::euler(0, 0, 5);
+    EXPECT_TRUE(approximately(a.spine->local_rotation(), spine, 1e-4f));
+    if (!a.tail) continue;
+    const Vector3 tail = walks && tail_keyed ? Vector3{0, 1.5f, -0.5f} : Vector3{0, 0, -1};
+    EXPECT_TRUE(approximately(a.tail->local_position(), tail, 1e-4f));
+  }
 }
 
 }  // namespace
