@@ -110,7 +110,7 @@ class Transform final : public Object {
   /// about to pose many transforms; changes nothing.
   void prefetch_pose() const {
     __builtin_prefetch(&local_position_);
-    __builtin_prefetch(&world_.inverse_fresh);
+    __builtin_prefetch(&version_);
   }
 
  private:
@@ -126,17 +126,19 @@ class Transform final : public Object {
     if (world_.fresh) invalidate_subtree();
   }
   void invalidate_subtree();
+  /// Adds `c` as the last child, or takes it out of the children.
+  void add_child(Transform* c);
+  void remove_child(Transform* c);
 
   // World-space values derived from the chain of local values, filled on
-  // read. The flags lead, beside the local values a write touches.
+  // read.
   struct WorldPose {
     bool fresh = false;
     bool inverse_fresh = false;  // implies fresh
     std::uint64_t version = 0;   // the largest version_ on the chain
+    Matrix4x4 local_to_world;
     Quaternion rotation;
     Vector3 scale = Vector3::one();
-    Matrix4x4 local_to_world;
-    Matrix4x4 world_to_local;  // filled only when asked for (inverse_fresh)
   };
   const WorldPose& world_pose() const {
     if (!world_.fresh) refresh_world();
@@ -145,14 +147,25 @@ class Transform final : public Object {
   void refresh_world() const;
   void compute_world() const;
 
-  GameObject* owner_;
+  // A transform starts a cache line in its object (GameObject), and its
+  // members follow the frame's use of them. The first line, with the
+  // handle: the parent and the local values that animation compares and
+  // writes for every bone. The second: the version a write bumps, this
+  // cache's flags, and links to the children (in no particular order) that a
+  // write clears the flags of, so that walk reads each child's second line
+  // and no list elsewhere. The world values follow, then the children in
+  // their order, the owner and the rarely asked inverse.
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   Vector3 local_position_;
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::one();
   std::uint64_t version_ = 0;
+  Transform* first_child_ = nullptr;
+  Transform* next_sibling_ = nullptr;
   mutable WorldPose world_;
+  std::vector<Transform*> children_;
+  GameObject* owner_;
+  mutable Matrix4x4 world_to_local_;  // filled only when asked for (world_.inverse_fresh)
 };
 
 class GameObject final : public Object {
@@ -229,9 +242,9 @@ class GameObject final : public Object {
   void attach(std::unique_ptr<Component> c);
   void refresh_active_in_hierarchy(bool parent_active);
 
+  // What every component callback's checks and the lookups read, on the
+  // object's first cache line; the transform starts the next.
   World* world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
@@ -240,9 +253,11 @@ class GameObject final : public Object {
   bool being_freed_ = false;
   std::uint64_t sequence_ = 0;
   int scene_handle_ = 0;
-  Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t components_added_ = 0;
+  alignas(64) Transform transform_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 /// Base of every component. Override the callbacks you need; the registry
