@@ -123,7 +123,7 @@ void Transform::remove_child(Transform* c) {
 // is the largest: the chain's maximum changes whenever any of it moves.
 void Transform::mark_moved() {
   static std::uint64_t counter = 0;
-  version_ = ++counter;
+  version_and_flags_ = (++counter << kFlagBits) | (version_and_flags_ & (kFresh | kInverseFresh));
   invalidate_world();
 }
 
@@ -136,9 +136,9 @@ void Transform::invalidate_subtree() {
   while (stack.size() > base) {
     Transform* t = stack.back();
     stack.pop_back();
-    t->world_.fresh = t->world_.inverse_fresh = false;
+    t->version_and_flags_ &= ~(kFresh | kInverseFresh);
     for (Transform* c = t->first_child_; c; c = c->next_sibling_)
-      if (c->world_.fresh) stack.push_back(c);
+      if (c->fresh()) stack.push_back(c);
   }
 }
 
@@ -162,11 +162,11 @@ void fill_down(const Transform* from, Stale stale, Fill fill) {
 
 void Transform::refresh_world() const {
   // Reads in hierarchy order find the parent filled already.
-  if (!parent_ || parent_->world_.fresh) {
+  if (!parent_ || parent_->fresh()) {
     compute_world();
     return;
   }
-  fill_down(this, [](const Transform& t) { return !t.world_.fresh; }, [](const Transform& t) { t.compute_world(); });
+  fill_down(this, [](const Transform& t) { return !t.fresh(); }, [](const Transform& t) { t.compute_world(); });
 }
 
 void Transform::compute_world() const {
@@ -176,15 +176,14 @@ void Transform::compute_world() const {
     world_.local_to_world = p.local_to_world * local;
     world_.rotation = p.rotation * local_rotation_;
     world_.scale = scale(p.scale, local_scale_);
-    world_.version = std::max(p.version, version_);
+    world_.version = std::max(p.version, version());
   } else {
     world_.local_to_world = local;
     world_.rotation = local_rotation_;
     world_.scale = local_scale_;
-    world_.version = version_;
+    world_.version = version();
   }
-  world_.fresh = true;
-  world_.inverse_fresh = false;
+  version_and_flags_ = (version_and_flags_ & ~kInverseFresh) | kFresh;
 }
 
 Matrix4x4 Transform::world_to_local_matrix() const {
@@ -192,11 +191,11 @@ Matrix4x4 Transform::world_to_local_matrix() const {
   // inverse is only filled after its parent's, so a stale one has stale
   // descendants.
   world_pose();
-  fill_down(this, [](const Transform& t) { return !t.world_.inverse_fresh; },
+  fill_down(this, [](const Transform& t) { return !t.inverse_fresh(); },
             [](const Transform& t) {
               const Matrix4x4 own = Matrix4x4::inverse_trs(t.local_position_, t.local_rotation_, t.local_scale_);
               t.world_to_local_ = t.parent_ ? own * t.parent_->world_to_local_ : own;
-              t.world_.inverse_fresh = true;
+              t.version_and_flags_ |= kInverseFresh;
             });
   return world_to_local_;
 }

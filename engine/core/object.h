@@ -103,15 +103,12 @@ class Transform final : public Object {
 
   /// Changes on every pose change of this transform or an ancestor, and on
   /// re-parenting; physics uses it to tell moves made by game code.
-  std::uint64_t pose_version() const { return parent_ ? world_pose().version : version_; }
+  std::uint64_t pose_version() const { return parent_ ? world_pose().version : version(); }
 
   /// Starts loading what a pose write reads and writes (the local values,
-  /// the version and the world cache's flags) into the cache, for a caller
-  /// about to pose many transforms; changes nothing.
-  void prefetch_pose() const {
-    __builtin_prefetch(&local_position_);
-    __builtin_prefetch(&version_);
-  }
+  /// the version and the world cache's flags: one cache line) into the
+  /// cache, for a caller about to pose many transforms; changes nothing.
+  void prefetch_pose() const { __builtin_prefetch(&local_position_); }
 
  private:
   friend class GameObject;
@@ -123,7 +120,7 @@ class Transform final : public Object {
   /// descendants are always stale too (a cache is only filled after its
   /// parent's), so the walk stops at one already stale.
   void invalidate_world() {
-    if (world_.fresh) invalidate_subtree();
+    if (fresh()) invalidate_subtree();
   }
   void invalidate_subtree();
   /// Adds `c` as the last child, or takes it out of the children.
@@ -133,39 +130,46 @@ class Transform final : public Object {
   // World-space values derived from the chain of local values, filled on
   // read.
   struct WorldPose {
-    bool fresh = false;
-    bool inverse_fresh = false;  // implies fresh
-    std::uint64_t version = 0;   // the largest version_ on the chain
-    Matrix4x4 local_to_world;
+    std::uint64_t version = 0;  // the largest version() on the chain
     Quaternion rotation;
     Vector3 scale = Vector3::one();
+    Matrix4x4 local_to_world;
   };
   const WorldPose& world_pose() const {
-    if (!world_.fresh) refresh_world();
+    if (!fresh()) refresh_world();
     return world_;
   }
   void refresh_world() const;
   void compute_world() const;
 
+  // The version (the move counter's value at the last local change) and
+  // the cache's two flags share one word.
+  static constexpr std::uint64_t kFresh = 1;         // world_ holds the world values
+  static constexpr std::uint64_t kInverseFresh = 2;  // world_to_local_ too (implies kFresh)
+  static constexpr int kFlagBits = 2;
+  std::uint64_t version() const { return version_and_flags_ >> kFlagBits; }
+  bool fresh() const { return version_and_flags_ & kFresh; }
+  bool inverse_fresh() const { return version_and_flags_ & kInverseFresh; }
+
   // A transform starts a cache line in its object (GameObject), and its
   // members follow the frame's use of them. The first line, with the
-  // handle: the parent and the local values that animation compares and
-  // writes for every bone. The second: the version a write bumps, this
-  // cache's flags, and links to the children (in no particular order) that a
-  // write clears the flags of, so that walk reads each child's second line
-  // and no list elsewhere. The world values follow, then the children in
-  // their order, the owner and the rarely asked inverse.
-  Transform* parent_ = nullptr;
+  // handle, holds all that re-posing a bone reads and writes: the local
+  // values, the version and the cache's flags. The second: the parent, links
+  // to the children (in no particular order, so clearing a subtree's caches
+  // reads no list elsewhere), the world version, rotation and scale; the
+  // world matrix is the third. Then the children in their order, the owner
+  // and the rarely asked inverse.
   Vector3 local_position_;
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::one();
-  std::uint64_t version_ = 0;
+  mutable std::uint64_t version_and_flags_ = 0;
+  Transform* parent_ = nullptr;
   Transform* first_child_ = nullptr;
   Transform* next_sibling_ = nullptr;
   mutable WorldPose world_;
   std::vector<Transform*> children_;
   GameObject* owner_;
-  mutable Matrix4x4 world_to_local_;  // filled only when asked for (world_.inverse_fresh)
+  mutable Matrix4x4 world_to_local_;  // filled only when asked for (kInverseFresh)
 };
 
 class GameObject final : public Object {

@@ -5,17 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TF_OBJECT_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TF_OBJECT_POISON 1
-#endif
-#endif
-#ifdef TF_OBJECT_POISON
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "engine/core/sanitizer.h"
 
 namespace engine::object_memory {
 
@@ -44,42 +34,11 @@ Block* block_of(void* p) {
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) & ~(to - 1); }
 bool pooled(std::size_t bytes, std::size_t align) { return bytes <= kMaxPooled && align <= kHeader; }
 
-void poison(void* p, std::size_t bytes) {
-#ifdef TF_OBJECT_POISON
-  ASAN_POISON_MEMORY_REGION(p, bytes);
-#else
-  (void)p, (void)bytes;
-#endif
-}
-void unpoison(void* p, std::size_t bytes) {
-#ifdef TF_OBJECT_POISON
-  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
-#else
-  (void)p, (void)bytes;
-#endif
-}
-// The leak checker looks for heap pointers in the heap, the stacks and the
-// globals; a block is none of them, so it is shown each one.
-void watch(void* b) {
-#ifdef TF_OBJECT_POISON
-  __lsan_register_root_region(b, kBlockBytes);
-#else
-  (void)b;
-#endif
-}
-void unwatch(void* b) {
-#ifdef TF_OBJECT_POISON
-  __lsan_unregister_root_region(b, kBlockBytes);
-#else
-  (void)b;
-#endif
-}
-
 /// An empty block: everything after its header is free (and poisoned).
 Block* reset(Block* b) {
   b->live = 0;
   b->next = first_byte(b);
-  poison(b->next, static_cast<std::size_t>(end_byte(b) - b->next));
+  sanitizer::poison(b->next, static_cast<std::size_t>(end_byte(b) - b->next));
   return b;
 }
 
@@ -95,7 +54,7 @@ Block* map_block() {
   void* b = reinterpret_cast<void*>(aligned);
   ::madvise(b, kBlockBytes, MADV_HUGEPAGE);  // a hint: fewer page-table walks where the system allows it
   ++g_held;
-  watch(b);
+  sanitizer::watch_for_pointers(b, kBlockBytes);
   return reset(new (b) Block);
 }
 
@@ -105,8 +64,8 @@ void drop(Block* b) {
     g_spare = reset(b);
     return;
   }
-  unwatch(b);
-  unpoison(b, kBlockBytes);  // the addresses may be mapped again for anything
+  sanitizer::stop_watching(b, kBlockBytes);
+  sanitizer::unpoison(b, kBlockBytes);  // the addresses may be mapped again for anything
   ::munmap(b, kBlockBytes);
   --g_held;
 }
@@ -125,7 +84,7 @@ void* allocate(std::size_t bytes, std::size_t align) {
       if (p + bytes <= end_byte(b)) {
         b->next = p + bytes;
         ++b->live;
-        unpoison(p, bytes);
+        sanitizer::unpoison(p, bytes);
         return p;
       }
       // Full: it goes with its last object (now, if that has gone already).
@@ -145,7 +104,7 @@ void release(void* p, std::size_t bytes, std::size_t align) noexcept {
   if (!p) return;
   if (!pooled(bytes, align)) return ::operator delete(p, std::align_val_t{align});
   Block* b = block_of(p);
-  poison(p, round_up(bytes ? bytes : 1, kGranule));
+  sanitizer::poison(p, round_up(bytes ? bytes : 1, kGranule));
   if (--b->live == 0 && b != g_current) drop(b);
 }
 

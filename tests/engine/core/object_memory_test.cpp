@@ -10,18 +10,8 @@
 #include <vector>
 
 #include "engine/core/object_memory.h"
+#include "engine/core/sanitizer.h"
 #include "engine/core/world.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TF_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TF_TEST_ASAN 1
-#endif
-#endif
-#ifdef TF_TEST_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace engine {
 namespace {
@@ -89,7 +79,7 @@ TEST(ObjectMemory, OverAlignedAndHugeComponentsWork) {
 }
 
 TEST(ObjectMemory, FreedObjectsArePoisonedForAddressSanitizer) {
-#ifndef TF_TEST_ASAN
+#ifndef TF_ADDRESS_SANITIZER
   GTEST_SKIP() << "only under AddressSanitizer";
 #else
   World world;
