@@ -1,9 +1,12 @@
-// Frame-loop overhead per callback, tag lookup at two scene sizes, and
-// content load cost per object.
+// Frame-loop overhead per callback, bone poses over rigs that fit the caches
+// and rigs that do not, tag lookup at two scene sizes, and content load cost
+// per object.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -57,6 +60,44 @@ void BM_BareVirtualLoop(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareVirtualLoop)->Unit(benchmark::kMillisecond);
+
+/// Rigs of 30 bones in a chain, built as a load builds them: among other
+/// allocations of about an object's size, some of them freed again. Each
+/// iteration re-poses every bone of every rig (a rotation written, as
+/// animation does), then reads every bone's world position (as the bodies
+/// and physics do), rig after rig. Per bone; 3,000 rigs outgrow the caches
+/// as the large world's animals do.
+void BM_RigPoses(benchmark::State& state) {
+  constexpr int kBones = 30;
+  const int rigs = static_cast<int>(state.range(0));
+  engine::World world;
+  std::vector<engine::Transform*> bones;
+  std::vector<std::unique_ptr<char[]>> kept;
+  for (int r = 0; r < rigs; ++r) {
+    engine::Transform* parent = nullptr;
+    for (int b = 0; b < kBones; ++b) {
+      engine::GameObject& o = world.build_object("bone", parent);
+      o.transform().set_local_position({0, 0.1f, 0});
+      parent = &o.transform();
+      bones.push_back(parent);
+      const int i = r * kBones + b;
+      auto other = std::make_unique<char[]>(static_cast<std::size_t>(32 + i * 37 % 480));
+      if (i % 3) kept.push_back(std::move(other));  // the rest freed now, leaving holes
+    }
+  }
+  const engine::Quaternion turns[2] = {engine::Quaternion::euler({0, 10, 0}), engine::Quaternion::euler({0, 20, 0})};
+  int frame = 0;
+  for (auto _ : state) {
+    const engine::Quaternion& q = turns[frame++ & 1];
+    for (engine::Transform* t : bones) t->set_local_rotation(q);
+    float sum = 0;
+    for (engine::Transform* t : bones) sum += t->position().x;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["ns_per_bone"] = benchmark::Counter(static_cast<double>(state.iterations()) * rigs * kBones,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RigPoses)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_FindWithTag(benchmark::State& state) {
   engine::World world;

@@ -67,14 +67,13 @@ void Transform::set_parent(Transform* parent, bool keep_world_pose) {
   Vector3 ws = lossy_scale();
   World& w = owner_->world();
   if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->remove_child(this);
   } else {
     w.roots_.erase({owner_->sequence(), owner_});
   }
   parent_ = parent;
   if (parent_) {
-    parent_->children_.push_back(this);
+    parent_->add_child(this);
   } else {
     w.roots_.insert({owner_->sequence(), owner_});
   }
@@ -102,11 +101,29 @@ void Transform::set_sibling_index(int index) {
   sib.insert(sib.begin() + index, this);
 }
 
+void Transform::add_child(Transform* c) {
+  children_.push_back(c);
+  c->next_sibling_ = first_child_;
+  first_child_ = c;
+}
+
+void Transform::remove_child(Transform* c) {
+  const auto it = std::find(children_.begin(), children_.end(), c);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  for (Transform** link = &first_child_; *link; link = &(*link)->next_sibling_)
+    if (*link == c) {
+      *link = c->next_sibling_;
+      break;
+    }
+  c->next_sibling_ = nullptr;
+}
+
 // Versions come from one counter, so the newest move anywhere up the chain
 // is the largest: the chain's maximum changes whenever any of it moves.
 void Transform::mark_moved() {
   static std::uint64_t counter = 0;
-  version_ = ++counter;
+  version_and_flags_ = (++counter << kFlagBits) | (version_and_flags_ & (kFresh | kInverseFresh));
   invalidate_world();
 }
 
@@ -119,9 +136,9 @@ void Transform::invalidate_subtree() {
   while (stack.size() > base) {
     Transform* t = stack.back();
     stack.pop_back();
-    t->world_.fresh = t->world_.inverse_fresh = false;
-    for (Transform* c : t->children_)
-      if (c->world_.fresh) stack.push_back(c);
+    t->version_and_flags_ &= ~(kFresh | kInverseFresh);
+    for (Transform* c = t->first_child_; c; c = c->next_sibling_)
+      if (c->fresh()) stack.push_back(c);
   }
 }
 
@@ -145,11 +162,11 @@ void fill_down(const Transform* from, Stale stale, Fill fill) {
 
 void Transform::refresh_world() const {
   // Reads in hierarchy order find the parent filled already.
-  if (!parent_ || parent_->world_.fresh) {
+  if (!parent_ || parent_->fresh()) {
     compute_world();
     return;
   }
-  fill_down(this, [](const Transform& t) { return !t.world_.fresh; }, [](const Transform& t) { t.compute_world(); });
+  fill_down(this, [](const Transform& t) { return !t.fresh(); }, [](const Transform& t) { t.compute_world(); });
 }
 
 void Transform::compute_world() const {
@@ -159,15 +176,14 @@ void Transform::compute_world() const {
     world_.local_to_world = p.local_to_world * local;
     world_.rotation = p.rotation * local_rotation_;
     world_.scale = scale(p.scale, local_scale_);
-    world_.version = std::max(p.version, version_);
+    world_.version = std::max(p.version, version());
   } else {
     world_.local_to_world = local;
     world_.rotation = local_rotation_;
     world_.scale = local_scale_;
-    world_.version = version_;
+    world_.version = version();
   }
-  world_.fresh = true;
-  world_.inverse_fresh = false;
+  version_and_flags_ = (version_and_flags_ & ~kInverseFresh) | kFresh;
 }
 
 Matrix4x4 Transform::world_to_local_matrix() const {
@@ -175,13 +191,13 @@ Matrix4x4 Transform::world_to_local_matrix() const {
   // inverse is only filled after its parent's, so a stale one has stale
   // descendants.
   world_pose();
-  fill_down(this, [](const Transform& t) { return !t.world_.inverse_fresh; },
+  fill_down(this, [](const Transform& t) { return !t.inverse_fresh(); },
             [](const Transform& t) {
               const Matrix4x4 own = Matrix4x4::inverse_trs(t.local_position_, t.local_rotation_, t.local_scale_);
-              t.world_.world_to_local = t.parent_ ? own * t.parent_->world_.world_to_local : own;
-              t.world_.inverse_fresh = true;
+              t.world_to_local_ = t.parent_ ? own * t.parent_->world_to_local_ : own;
+              t.version_and_flags_ |= kInverseFresh;
             });
-  return world_.world_to_local;
+  return world_to_local_;
 }
 
 Vector3 Transform::inverse_transform_point(Vector3 w) const { return world_to_local_matrix().multiply_point3x4(w); }
@@ -242,7 +258,7 @@ void Transform::look_at(Vector3 target, Vector3 world_up) {
 // --- GameObject -------------------------------------------------------------------
 
 GameObject::GameObject(World* world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(this) {}
+    : world_(world), transform_(this), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

@@ -103,15 +103,12 @@ class Transform final : public Object {
 
   /// Changes on every pose change of this transform or an ancestor, and on
   /// re-parenting; physics uses it to tell moves made by game code.
-  std::uint64_t pose_version() const { return parent_ ? world_pose().version : version_; }
+  std::uint64_t pose_version() const { return parent_ ? world_pose().version : version(); }
 
   /// Starts loading what a pose write reads and writes (the local values,
-  /// the version and the world cache's flags) into the cache, for a caller
-  /// about to pose many transforms; changes nothing.
-  void prefetch_pose() const {
-    __builtin_prefetch(&local_position_);
-    __builtin_prefetch(&world_.inverse_fresh);
-  }
+  /// the version and the world cache's flags: one cache line) into the
+  /// cache, for a caller about to pose many transforms; changes nothing.
+  void prefetch_pose() const { __builtin_prefetch(&local_position_); }
 
  private:
   friend class GameObject;
@@ -123,36 +120,56 @@ class Transform final : public Object {
   /// descendants are always stale too (a cache is only filled after its
   /// parent's), so the walk stops at one already stale.
   void invalidate_world() {
-    if (world_.fresh) invalidate_subtree();
+    if (fresh()) invalidate_subtree();
   }
   void invalidate_subtree();
+  /// Adds `c` as the last child, or takes it out of the children.
+  void add_child(Transform* c);
+  void remove_child(Transform* c);
 
   // World-space values derived from the chain of local values, filled on
-  // read. The flags lead, beside the local values a write touches.
+  // read.
   struct WorldPose {
-    bool fresh = false;
-    bool inverse_fresh = false;  // implies fresh
-    std::uint64_t version = 0;   // the largest version_ on the chain
+    std::uint64_t version = 0;  // the largest version() on the chain
     Quaternion rotation;
     Vector3 scale = Vector3::one();
     Matrix4x4 local_to_world;
-    Matrix4x4 world_to_local;  // filled only when asked for (inverse_fresh)
   };
   const WorldPose& world_pose() const {
-    if (!world_.fresh) refresh_world();
+    if (!fresh()) refresh_world();
     return world_;
   }
   void refresh_world() const;
   void compute_world() const;
 
-  GameObject* owner_;
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  // The version (the move counter's value at the last local change) and
+  // the cache's two flags share one word.
+  static constexpr std::uint64_t kFresh = 1;         // world_ holds the world values
+  static constexpr std::uint64_t kInverseFresh = 2;  // world_to_local_ too (implies kFresh)
+  static constexpr int kFlagBits = 2;
+  std::uint64_t version() const { return version_and_flags_ >> kFlagBits; }
+  bool fresh() const { return version_and_flags_ & kFresh; }
+  bool inverse_fresh() const { return version_and_flags_ & kInverseFresh; }
+
+  // A transform starts a cache line in its object (GameObject), and its
+  // members follow the frame's use of them. The first line, with the
+  // handle, holds all that re-posing a bone reads and writes: the local
+  // values, the version and the cache's flags. The second: the parent, links
+  // to the children (in no particular order, so clearing a subtree's caches
+  // reads no list elsewhere), the world version, rotation and scale; the
+  // world matrix is the third. Then the children in their order, the owner
+  // and the rarely asked inverse.
   Vector3 local_position_;
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::one();
-  std::uint64_t version_ = 0;
+  mutable std::uint64_t version_and_flags_ = 0;
+  Transform* parent_ = nullptr;
+  Transform* first_child_ = nullptr;
+  Transform* next_sibling_ = nullptr;
   mutable WorldPose world_;
+  std::vector<Transform*> children_;
+  GameObject* owner_;
+  mutable Matrix4x4 world_to_local_;  // filled only when asked for (kInverseFresh)
 };
 
 class GameObject final : public Object {
@@ -229,9 +246,9 @@ class GameObject final : public Object {
   void attach(std::unique_ptr<Component> c);
   void refresh_active_in_hierarchy(bool parent_active);
 
+  // What every component callback's checks and the lookups read, on the
+  // object's first cache line; the transform starts the next.
   World* world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
@@ -240,9 +257,11 @@ class GameObject final : public Object {
   bool being_freed_ = false;
   std::uint64_t sequence_ = 0;
   int scene_handle_ = 0;
-  Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t components_added_ = 0;
+  alignas(64) Transform transform_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 /// Base of every component. Override the callbacks you need; the registry

@@ -5,10 +5,13 @@
 // callback boundary.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/object_memory.h"
 
 namespace engine {
 
@@ -31,6 +34,21 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   Handle handle() const { return handle_; }
+
+  // Objects made with new (game objects, components) come from the object
+  // blocks, in creation order (engine/core/object_memory.h).
+  static void* operator new(std::size_t bytes) {
+    return object_memory::allocate(bytes, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  }
+  static void* operator new(std::size_t bytes, std::align_val_t align) {
+    return object_memory::allocate(bytes, static_cast<std::size_t>(align));
+  }
+  static void operator delete(void* p, std::size_t bytes) noexcept {
+    object_memory::release(p, bytes, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  }
+  static void operator delete(void* p, std::size_t bytes, std::align_val_t align) noexcept {
+    object_memory::release(p, bytes, static_cast<std::size_t>(align));
+  }
 
  private:
   Handle handle_;

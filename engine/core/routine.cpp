@@ -2,16 +2,7 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TF_ROUTINE_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TF_ROUTINE_POISON 1
-#endif
-#endif
-#ifdef TF_ROUTINE_POISON
-#include <sanitizer/asan_interface.h>
-#endif
+#include "engine/core/sanitizer.h"
 
 namespace engine::routine_frames {
 
@@ -30,18 +21,7 @@ std::size_t size_class(std::size_t bytes) { return (bytes + kGranule - 1) / kGra
 // a use of a routine's frame after it ended is still caught until the frame
 // is handed out again.
 void poison(void* p, std::size_t bytes) {
-#ifdef TF_ROUTINE_POISON
-  ASAN_POISON_MEMORY_REGION(static_cast<char*>(p) + sizeof(Kept), bytes - sizeof(Kept));
-#else
-  (void)p, (void)bytes;
-#endif
-}
-void unpoison(void* p, std::size_t bytes) {
-#ifdef TF_ROUTINE_POISON
-  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
-#else
-  (void)p, (void)bytes;
-#endif
+  sanitizer::poison(static_cast<char*>(p) + sizeof(Kept), bytes - sizeof(Kept));
 }
 
 }  // namespace
@@ -51,7 +31,7 @@ void* allocate(std::size_t bytes) {
   if (c == 0 || c > kClasses) return ::operator new(bytes);
   if (Kept* k = g_kept[c]) {
     g_kept[c] = k->next;
-    unpoison(k, c * kGranule);
+    sanitizer::unpoison(k, c * kGranule);
     return k;
   }
   return ::operator new(c * kGranule);

@@ -126,7 +126,7 @@ GameObject& World::build_object(std::string name, Transform* parent) {
   objects_.emplace(ref.sequence_, std::move(o));
   if (parent) {
     ref.transform_.parent_ = parent;
-    parent->children_.push_back(&ref.transform_);
+    parent->add_child(&ref.transform_);
   } else {
     roots_.insert({ref.sequence_, &ref});
   }
@@ -440,7 +440,7 @@ void World::destroy_now(const std::vector<GameObject*>& roots) {
   // goes to the graveyard, freed once no callback or loop can still hold it.
   for (GameObject* root : top) {
     if (Transform* parent = root->transform_.parent_) {
-      if (!parent->game_object().being_freed_) std::erase(parent->children_, &root->transform_);
+      if (!parent->game_object().being_freed_) parent->remove_child(&root->transform_);
       root->transform_.parent_ = nullptr;
       root->transform_.invalidate_world();
     } else {
