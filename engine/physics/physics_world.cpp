@@ -444,12 +444,30 @@ void Impl::sync(float dt, bool step_inputs) {
   recent.clear();
   // Colliders first: a shape rebuild re-places its body at its transform,
   // which must not undo a move_position of this step.
+  // A motor whose own step decided the push reads only its transform's
+  // version and its Bullet object, then Bullet its shape and its broadphase
+  // proxy: those are loaded ahead for it, the usual first reads for the rest.
+  auto decided = [this](std::size_t k) { return in_step && proxies[k] && proxies[k]->motor_step == step; };
   for (std::size_t i = 0; i < proxies.size(); ++i) {
-    prefetch_ahead(proxies, i);
+    if (i + 4 < proxies.size() && proxies[i + 4]) prefetch_lines(proxies[i + 4].get(), sizeof(Proxy));
+    if (i + 2 < proxies.size() && proxies[i + 2]) {
+      const Proxy& q = *proxies[i + 2];
+      if (!decided(i + 2)) {
+        for (const Reads& r : first_reads(q)) prefetch_lines(r.at, r.bytes);
+      } else {
+        prefetch_lines(q.transform, sizeof(Transform));
+        if (q.object) prefetch_lines(q.object.get(), sizeof(btCollisionObject));
+      }
+    }
+    if (i + 1 < proxies.size() && decided(i + 1) && proxies[i + 1]->object) {
+      const btCollisionObject& o = *proxies[i + 1]->object;
+      __builtin_prefetch(o.getCollisionShape());
+      __builtin_prefetch(o.getBroadphaseHandle());
+    }
     Proxy* p = proxies[i].get();
     if (!p) continue;
     // A motor's own step already decided, and nothing has moved it since.
-    if (in_step && p->motor_step == step && p->transform->pose_version() == p->motor_version) {
+    if (decided(i) && p->transform->pose_version() == p->motor_version) {
       if (p->motor_version != p->pose_version) push_pose(*p, p->motor_version, p->motor_pose);
       continue;
     }

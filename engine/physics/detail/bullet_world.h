@@ -161,26 +161,42 @@ struct Body {
   bool solid() const { return !children.empty(); }
 };
 
-/// Passes over every collider or body walk records scattered over the heap:
-/// these start loading the record four turns ahead and, two turns ahead, the
-/// objects a pass reads first (collider, transform, game object; Rigidbody,
-/// transform, Bullet body), so a pass waits on memory less. Only loads are
-/// started: nothing is read early but the records' own pointers.
-inline std::array<const void*, 3> first_reads(const Proxy& p) { return {p.collider, p.transform, p.game_object}; }
-inline std::array<const void*, 3> first_reads(const Body& b) { return {b.rb, b.transform, b.rigid.get()}; }
-
-template <class Record>
-void prefetch_ahead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i) {
-  if (i + 4 < records.size()) __builtin_prefetch(records[i + 4].get());
-  if (i + 2 < records.size() && records[i + 2])
-    for (const void* p : first_reads(*records[i + 2])) __builtin_prefetch(p);
+/// Starts loading every cache line of the `bytes` bytes at `p`.
+inline void prefetch_lines(const void* p, std::size_t bytes) {
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+  for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
-/// The same for a pass that reads only the records whose slot `wanted` accepts.
+
+/// Passes over every collider or body walk records scattered over the heap,
+/// each several cache lines long: these start loading the whole record four
+/// turns ahead and, two turns ahead, the objects a pass reads first (collider,
+/// transform, the head of the game object; Rigidbody, transform, the head of
+/// the Bullet body), so a pass waits on memory less. Only loads are started:
+/// nothing is read early but the records' own pointers.
+struct Reads {
+  const void* at;
+  std::size_t bytes;
+};
+inline std::array<Reads, 3> first_reads(const Proxy& p) {
+  return {{{p.collider, p.motor ? sizeof(CharacterMotor) : sizeof(Collider)},
+           {p.transform, sizeof(Transform)},
+           {p.game_object, 128}}};
+}
+inline std::array<Reads, 3> first_reads(const Body& b) {
+  return {{{b.rb, sizeof(Rigidbody)}, {b.transform, sizeof(Transform)}, {b.rigid.get(), 128}}};
+}
+
+/// For a pass that reads only the records whose slot `wanted` accepts.
 template <class Record, class Wanted>
 void prefetch_ahead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i, Wanted&& wanted) {
-  if (i + 4 < records.size() && wanted(i + 4)) __builtin_prefetch(records[i + 4].get());
+  if (i + 4 < records.size() && records[i + 4] && wanted(i + 4)) prefetch_lines(records[i + 4].get(), sizeof(Record));
   if (i + 2 < records.size() && records[i + 2] && wanted(i + 2))
-    for (const void* p : first_reads(*records[i + 2])) __builtin_prefetch(p);
+    for (const Reads& r : first_reads(*records[i + 2])) prefetch_lines(r.at, r.bytes);
+}
+template <class Record>
+void prefetch_ahead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i) {
+  prefetch_ahead(records, i, [](std::size_t) { return true; });
 }
 
 /// A pair of colliders in contact or overlap, a before b by id.
