@@ -1,5 +1,7 @@
 #include "engine/kits/progress_bar.h"
 
+#include <cstdint>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
@@ -47,8 +49,9 @@ void ProgressBar::late_update() {
 
 float ProgressBar::target_value() const {
   if (max_ <= min_) return 0.0f;
-  const float range = static_cast<float>(max_ - min_);
-  return mathf::clamp01(static_cast<float>(current_ - min_) / range);
+  // Differences in 64 bits: a range as wide as int's own does not fit in an int.
+  const float range = static_cast<float>(std::int64_t{max_} - min_);
+  return mathf::clamp01(static_cast<float>(std::int64_t{current_} - min_) / range);
 }
 
 float ProgressBar::value() const {
@@ -56,7 +59,7 @@ float ProgressBar::value() const {
 }
 
 void ProgressBar::set_value(float v) {
-  const float range = max_ > min_ ? static_cast<float>(max_ - min_) : 0.0f;
+  const float range = max_ > min_ ? static_cast<float>(std::int64_t{max_} - min_) : 0.0f;
   current_ = mathf::round_half_even_to_int(static_cast<float>(min_) + v * range);
 }
 

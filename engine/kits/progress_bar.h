@@ -7,10 +7,14 @@
 //                           animation on: the animated display value, 0..1.
 //   write  set_value(v)     current = nearest whole number to min + v * range,
 //                           halves to even, NOT clamped. A change worth less
-//                           than half a unit of the range is lost.
+//                           than half a unit of the range is lost; past
+//                           int's own bounds it holds at them.
 //   raw    current_value()  the stored number clamped to min..max;
 //          set_current_value(n) stores n as it stands (it may leave the range,
 //                           and then reads as the nearer bound).
+//
+// Differences are taken in 64 bits, so any int range works, INT_MIN..INT_MAX
+// included.
 //
 // Content fields: "min", "max", "current" (whole units), "animate_display"
 // (bool), "display_speed" (normalized units per second).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/ui/widgets.h"
 #include "tests/engine/kits/kits_fixture.h"
 
@@ -31,6 +33,9 @@ TEST_F(ProgressBarTest, ReadIsTheClampedShareOfTheRange) {
       {5, 5, 5, 0.0f},      // empty range
       {5, 5, 9, 0.0f},      // empty range, value beyond it
       {10, 0, 5, 0.0f},     // inverted range reads as empty
+      {INT_MIN, INT_MAX, 0, 0.5f},        // a range wider than an int holds
+      {INT_MIN, INT_MAX, INT_MAX, 1.0f},
+      {-5, INT_MAX, INT_MAX, 1.0f},
   };
   for (auto c : cases) {
     ProgressBar& b = make(c.min, c.max, c.current);
@@ -54,6 +59,8 @@ TEST_F(ProgressBarTest, WriteStoresTheNearestWholeNumberHalvesToEvenUnclamped) {
       {0, 100, 0.496f, 50}, // 49.6: a change below half a unit is lost
       {0, 100, 0.494f, 49},
       {5, 5, 0.7f, 5},      // empty range stores the minimum
+      {INT_MIN, INT_MAX, 0.5f, 0},        // a range wider than an int holds
+      {INT_MIN, INT_MAX, 1.0f, INT_MAX},  // rounds past the top: held at it
   };
   for (auto c : cases) {
     ProgressBar& b = make(c.min, c.max, 0);
