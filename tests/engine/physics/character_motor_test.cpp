@@ -706,30 +706,25 @@ TEST_P(MotorChanges, WhatGameCodeChangesBesidesThePoseReachesThePhysicsInTheSame
 INSTANTIATE_TEST_SUITE_P(
     Changes, MotorChanges,
     ::testing::Values(
-        MotorChange{"moved",
+        MotorChange{"Moved",
                     [](CharacterMotor& m) { m.transform().translate_world({1, 0, 0}); },
                     [](PhysicsWorld&, const CharacterMotor& m) { return std::fabs(m.bounds().center.x - 1.0f) < 1e-5f; }},
-        MotorChange{"wider",
+        MotorChange{"Wider",
                     [](CharacterMotor& m) { m.radius = 1.5f; },
                     [](PhysicsWorld&, const CharacterMotor& m) { return m.bounds().extents.x > 1.4f; }},
-        MotorChange{"another layer",
+        MotorChange{"AnotherLayer",
                     [](CharacterMotor& m) { m.game_object().set_layer(3); },
                     [](PhysicsWorld& w, const CharacterMotor& m) {
                       return hit_from_above(w, m, 1 << 3, QueryTriggers::ignore) &&
                              !hit_from_above(w, m, 1 << 0, QueryTriggers::ignore);
                     }},
-        MotorChange{"a trigger",
+        MotorChange{"ATrigger",
                     [](CharacterMotor& m) { m.is_trigger = true; },
                     [](PhysicsWorld& w, const CharacterMotor& m) {
                       return hit_from_above(w, m, kAllLayers, QueryTriggers::collide) &&
                              !hit_from_above(w, m, kAllLayers, QueryTriggers::ignore);
                     }}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (c == ' ') c = '_';
-      return name;
-    });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- bad input ---------------------------------------------------------------------------------------
 

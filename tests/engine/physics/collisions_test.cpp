@@ -13,6 +13,15 @@ class Landing : public PhysicsTest {
   GameObject& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});  // top face at y = 0
   ContactLog& ground_log = ground.add_component<ContactLog>();
 
+  /// A body 2 units up with a paw, a sphere of radius 0.25, hanging 0.5 below it: the paw.
+  GameObject& animal_with_paw() {
+    GameObject& animal = object("Animal", {0, 2, 0});
+    body(animal).set_freeze_rotation(true);
+    GameObject& paw = child(animal, "Paw", {0, 1.5f, 0});
+    paw.add_component<SphereCollider>().radius = 0.25f;
+    return paw;
+  }
+
   GameObject& drop_ball(Vector3 from) {
     GameObject& ball = object("Ball", from);
     ball.add_component<SphereCollider>().radius = 0.5f;
@@ -56,10 +65,8 @@ TEST_F(Landing, BothSidesHearTheOtherNameWithFacingNormals) {
 }
 
 TEST_F(Landing, ChildColliderReportsToItselfAndToTheBodyObject) {
-  GameObject& animal = object("Animal", {0, 2, 0});
-  body(animal).set_freeze_rotation(true);
-  GameObject& paw = child(animal, "Paw", {0, 1.5f, 0});
-  paw.add_component<SphereCollider>().radius = 0.25f;
+  GameObject& paw = animal_with_paw();
+  GameObject& animal = paw.transform().parent()->game_object();
   auto& animal_log = animal.add_component<ContactLog>();
   auto& paw_log = paw.add_component<ContactLog>();
   frames(100);
@@ -188,21 +195,16 @@ TEST_P(ContactCallbacks, ATypeNotesWhichItOverrides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ContactCallbacks,
-    ::testing::Values(CallbackCase{"trigger enter", [] { return registered<HearsTriggerEnter>("HearsTriggerEnter"); }, 1},
-                      CallbackCase{"trigger stay", [] { return registered<HearsTriggerStay>("HearsTriggerStay"); }, 2},
-                      CallbackCase{"trigger exit", [] { return registered<HearsTriggerExit>("HearsTriggerExit"); }, 4},
-                      CallbackCase{"collision enter", [] { return registered<HearsCollisionEnter>("HearsCollisionEnter"); }, 8},
-                      CallbackCase{"collision stay", [] { return registered<HearsCollisionStay>("HearsCollisionStay"); }, 16},
-                      CallbackCase{"collision exit", [] { return registered<HearsCollisionExit>("HearsCollisionExit"); }, 32},
-                      CallbackCase{"inherited", [] { return registered<InheritsCollisionStay>("InheritsCollisionStay"); }, 16},
-                      CallbackCase{"none", [] { return registered<HearsNothing>("HearsNothing"); }, 0},
-                      CallbackCase{"a collider", [] { return Registry::instance().find(std::type_index(typeid(BoxCollider))); }, 0}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (c == ' ') c = '_';
-      return name;
-    });
+    ::testing::Values(CallbackCase{"TriggerEnter", [] { return registered<HearsTriggerEnter>("HearsTriggerEnter"); }, 1},
+                      CallbackCase{"TriggerStay", [] { return registered<HearsTriggerStay>("HearsTriggerStay"); }, 2},
+                      CallbackCase{"TriggerExit", [] { return registered<HearsTriggerExit>("HearsTriggerExit"); }, 4},
+                      CallbackCase{"CollisionEnter", [] { return registered<HearsCollisionEnter>("HearsCollisionEnter"); }, 8},
+                      CallbackCase{"CollisionStay", [] { return registered<HearsCollisionStay>("HearsCollisionStay"); }, 16},
+                      CallbackCase{"CollisionExit", [] { return registered<HearsCollisionExit>("HearsCollisionExit"); }, 32},
+                      CallbackCase{"Inherited", [] { return registered<InheritsCollisionStay>("InheritsCollisionStay"); }, 16},
+                      CallbackCase{"None", [] { return registered<HearsNothing>("HearsNothing"); }, 0},
+                      CallbackCase{"ACollider", [] { return Registry::instance().find(std::type_index(typeid(BoxCollider))); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Landing, EachRegisteredListenerHearsItsOwnCallbackAsOftenAsAnyComponent) {
   registered<HearsTriggerEnter>("HearsTriggerEnter");
@@ -259,11 +261,7 @@ class LogAdder : public Component {
 };
 
 TEST_F(Landing, AComponentAddedToTheBodysObjectByTheColliderObjectsCallbackHearsTheSameEvent) {
-  GameObject& animal = object("Animal", {0, 2, 0});
-  body(animal).set_freeze_rotation(true);
-  GameObject& paw = child(animal, "Paw", {0, 1.5f, 0});
-  paw.add_component<SphereCollider>().radius = 0.25f;
-  auto& adder = paw.add_component<LogAdder>();
+  auto& adder = animal_with_paw().add_component<LogAdder>();
   frames(100);
   ASSERT_NE(adder.added, nullptr);
   EXPECT_EQ(adder.added->count("collision_enter Ground"), 1);  // the body's object hears after the paw's
