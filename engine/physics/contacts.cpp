@@ -218,16 +218,16 @@ void prefetch_pairs(const std::vector<Pair>& pairs, std::size_t j) {
       f(*pairs[j + ahead].b);
     }
   };
-  sides(8, [](const Proxy& p) { __builtin_prefetch(&p); });
+  sides(8, [](const Proxy& p) { prefetch_line(&p); });
   sides(6, [](const Proxy& p) {
     if (!p.registered) return;
-    __builtin_prefetch(p.game_object);
-    __builtin_prefetch(&p.game_object->components());  // beside the count of components added
-    __builtin_prefetch(p.listeners[0].entries.data());
+    prefetch_line(p.game_object);
+    prefetch_line(&p.game_object->components());  // beside the count of components added
+    prefetch_line(p.listeners[0].entries.data());
   });
   sides(4, [](const Proxy& p) {
     if (p.registered)
-      for (const Listeners::Entry& e : p.listeners[0].entries) __builtin_prefetch(e.component);
+      for (const Listeners::Entry& e : p.listeners[0].entries) prefetch_line(e.component);
   });
 }
 

@@ -461,8 +461,8 @@ void Impl::sync(float dt, bool step_inputs) {
     }
     if (i + 1 < proxies.size() && decided(i + 1) && proxies[i + 1]->object) {
       const btCollisionObject& o = *proxies[i + 1]->object;
-      __builtin_prefetch(o.getCollisionShape());
-      __builtin_prefetch(o.getBroadphaseHandle());
+      prefetch_line(o.getCollisionShape());
+      prefetch_line(o.getBroadphaseHandle());
     }
     Proxy* p = proxies[i].get();
     if (!p) continue;

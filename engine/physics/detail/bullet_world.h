@@ -161,11 +161,22 @@ struct Body {
   bool solid() const { return !children.empty(); }
 };
 
+/// Starts loading the cache line at `p` (any address: nothing is read). An
+/// asm statement, which the optimiser keeps: GCC removes a loop of
+/// __builtin_prefetch whose trip count it cannot see, as a loop without effect.
+inline void prefetch_line(const void* p) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm volatile("prefetcht0 (%0)" : : "r"(p));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 /// Starts loading every cache line of the `bytes` bytes at `p`.
 inline void prefetch_lines(const void* p, std::size_t bytes) {
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
   for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
-    __builtin_prefetch(reinterpret_cast<const void*>(line));
+    prefetch_line(reinterpret_cast<const void*>(line));
 }
 
 /// Passes over every collider or body walk records scattered over the heap,
