@@ -358,6 +358,9 @@ struct TypeInfo {
   std::function<void(const Component&, std::vector<FieldFault>&)> check;
   // Which per-frame callbacks the type overrides (the frame loop skips the rest).
   bool has_fixed_update = true, has_update = true, has_late_update = true, has_on_gui = true;
+  // Which contact callbacks it overrides, bit i for the i-th of on_trigger_enter,
+  // _stay, _exit, on_collision_enter, _stay, _exit (contact delivery skips the rest).
+  std::uint8_t contact_callbacks = 0x3f;
 
   const FieldInfo* field(std::string_view n) const;
   const MethodInfo* method(std::string_view n) const;
@@ -613,6 +616,16 @@ void build_type_info(TypeInfo& info) {
   info.has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
   info.has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
   info.has_on_gui = !std::is_same_v<decltype(&T::on_gui), void (Component::*)(GuiFrame&)>;
+  using OnTrigger = void (Component::*)(Collider&);
+  using OnCollision = void (Component::*)(const Collision&);
+  const bool contact[] = {!std::is_same_v<decltype(&T::on_trigger_enter), OnTrigger>,
+                          !std::is_same_v<decltype(&T::on_trigger_stay), OnTrigger>,
+                          !std::is_same_v<decltype(&T::on_trigger_exit), OnTrigger>,
+                          !std::is_same_v<decltype(&T::on_collision_enter), OnCollision>,
+                          !std::is_same_v<decltype(&T::on_collision_stay), OnCollision>,
+                          !std::is_same_v<decltype(&T::on_collision_exit), OnCollision>};
+  info.contact_callbacks = 0;
+  for (int i = 0; i < 6; ++i) info.contact_callbacks |= static_cast<std::uint8_t>(contact[i] << i);
   if constexpr (Reflectable<T>) {
     TypeBuilder<T> b(info);
     T::reflect(b);

@@ -127,9 +127,12 @@ void Impl::step_motors(float dt) {
   ground_contacts.clear();
   ground_fields.clear();
   other_ground_bits = 0;
+  // The slots' motor flags keep each pass off the other pass's records.
+  auto is_motor = [this](std::size_t i) { return motor_slots[i]; };
+  auto not_motor = [this](std::size_t i) { return !motor_slots[i]; };
   for (std::size_t i = 0; i < proxies.size(); ++i) {
-    prefetch_ahead(proxies, i);
-    if (!proxies[i] || proxies[i]->motor) continue;
+    prefetch_ahead(proxies, i, not_motor);
+    if (!proxies[i] || motor_slots[i]) continue;
     Proxy& p = *proxies[i];
     // Static ground moved or changed by game code counts in this step already.
     if (!p.body) sync_proxy(p);
@@ -148,8 +151,8 @@ void Impl::step_motors(float dt) {
     }
   }
   for (std::size_t i = 0; i < proxies.size(); ++i) {
-    prefetch_ahead(proxies, i);
-    if (proxies[i] && proxies[i]->motor) step_motor(*proxies[i], dt);
+    prefetch_ahead(proxies, i, is_motor);
+    if (proxies[i] && motor_slots[i]) step_motor(*proxies[i], dt);
   }
 }
 
@@ -219,16 +222,15 @@ void Impl::step_motor(Proxy& p, float dt) {
   }
 
   // The capsule's lowest point and its top, from the shape as built.
-  const auto& capsule = static_cast<const btCapsuleShape&>(*p.built.shape);
   Vector3 foot;
   float top = 0;
   auto measure = [&] {
     const btTransform pose = btTransform(to_bt(rotation), to_bt(position)) * p.built.offset;
-    const btVector3 end_a = pose * btVector3(0, capsule.getHalfHeight(), 0);
-    const btVector3 end_b = pose * btVector3(0, -capsule.getHalfHeight(), 0);
+    const btVector3 end_a = pose * btVector3(0, p.capsule_half_height, 0);
+    const btVector3 end_b = pose * btVector3(0, -p.capsule_half_height, 0);
     const btVector3& low = end_a.y() < end_b.y() ? end_a : end_b;
-    top = std::max(end_a.y(), end_b.y()) + capsule.getRadius();
-    foot = {low.x(), low.y() - capsule.getRadius(), low.z()};
+    top = std::max(end_a.y(), end_b.y()) + p.capsule_radius;
+    foot = {low.x(), low.y() - p.capsule_radius, low.z()};
   };
   measure();
 
@@ -277,7 +279,14 @@ void Impl::step_motor(Proxy& p, float dt) {
     m.ground_height_ = ground.height;
     m.ground_normal_ = ground.normal;
   }
-  if (grounded) ground_contacts.push_back({&p, ground.proxy, {{foot.x, ground.height, foot.z}, ground.normal, 0.0f}});
+  if (grounded)
+    ground_contacts.push_back(
+        {&p, ground.proxy, p.id, ground.proxy->id, {{foot.x, ground.height, foot.z}, ground.normal, 0.0f}});
+  if (p.object && only_pose_to_push(p)) {
+    p.motor_step = step;
+    p.motor_version = t.pose_version();
+    p.motor_pose = own_pose(p);
+  }
 }
 
 }  // namespace physics_detail

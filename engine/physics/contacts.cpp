@@ -13,7 +13,9 @@
 // collider as argument). When the collider was destroyed, that exit is
 // dropped: there is no collider left to pass.
 #include <algorithm>
+#include <iterator>
 
+#include "engine/core/registry.h"
 #include "engine/physics/detail/bullet_world.h"
 
 namespace engine::physics_detail {
@@ -95,6 +97,14 @@ void Impl::find_triggers(std::vector<Pair>& out) {
 
 void Impl::find_collisions(std::vector<Pair>& out, std::vector<RawContact>& raw) {
   found.clear();
+  auto add = [this](Proxy* p0, Proxy* p1, std::uint64_t id0, std::uint64_t id1, RawContact c) {
+    if (id0 > id1) {
+      std::swap(p0, p1);
+      std::swap(id0, id1);
+      c.normal_on_b = -c.normal_on_b;
+    }
+    found.push_back({{p0, p1}, id0, id1, c, static_cast<std::uint32_t>(found.size())});
+  };
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -105,33 +115,27 @@ void Impl::find_collisions(std::vector<Pair>& out, std::vector<RawContact>& raw)
       Proxy* p1 = collider_at(m->getBody1(), pt.m_index1);
       if (!p0 || !p1 || p0 == p1 || !layer_pair_ok(*p0, *p1)) continue;
       // Bullet's normal points from body 1 towards body 0.
-      RawContact c{from_bt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), from_bt(pt.m_normalWorldOnB),
-                   pt.getDistance()};
-      if (p0->id > p1->id) {
-        std::swap(p0, p1);
-        c.normal_on_b = -c.normal_on_b;
-      }
-      found.push_back({{p0, p1}, c, static_cast<std::uint32_t>(found.size())});
+      add(p0, p1, p0->id, p1->id,
+          {from_bt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), from_bt(pt.m_normalWorldOnB),
+           pt.getDistance()});
     }
   }
-  for (const GroundContact& g : ground_contacts) {
-    Proxy *p0 = g.motor, *p1 = g.ground;
-    RawContact c = g.contact;
-    if (p0->id > p1->id) {
-      std::swap(p0, p1);
-      c.normal_on_b = -c.normal_on_b;
-    }
-    found.push_back({{p0, p1}, c, static_cast<std::uint32_t>(found.size())});
-  }
+  const std::size_t from_bullet = found.size();
+  for (const GroundContact& g : ground_contacts) add(g.motor, g.ground, g.motor_id, g.ground_id, g.contact);
   ground_contacts.clear();
-  // By pair, and in the order found within a pair: a stable sort, without
-  // the buffer std::stable_sort would allocate.
-  auto by_pair = [](const Found& x, const Found& y) { return x.pair < y.pair; };
-  if (!std::is_sorted(found.begin(), found.end(), by_pair))
-    std::sort(found.begin(), found.end(), [&](const Found& x, const Found& y) {
-      return by_pair(x, y) || (!by_pair(y, x) && x.order < y.order);
-    });
-  for (const Found& f : found) {
+  // By pair, and in the order found within a pair: each part sorted on its
+  // own (the motors' usually are already) and the two merged, the first
+  // part's first on a tie, which is the order found. No buffer is allocated.
+  const auto middle = found.begin() + static_cast<std::ptrdiff_t>(from_bullet);
+  if (!std::is_sorted(found.begin(), middle)) std::sort(found.begin(), middle);
+  if (!std::is_sorted(middle, found.end())) std::sort(middle, found.end());
+  const std::vector<Found>* sorted = &found;
+  if (middle != found.begin() && middle != found.end() && !(middle[-1] < middle[0])) {
+    found_merged.clear();
+    std::merge(found.begin(), middle, middle, found.end(), std::back_inserter(found_merged));
+    sorted = &found_merged;
+  }
+  for (const Found& f : *sorted) {
     if (out.empty() || !out.back().same(f.pair)) {
       out.push_back(f.pair);
       out.back().first_contact = static_cast<std::uint32_t>(raw.size());
@@ -155,10 +159,10 @@ void Impl::detect_and_deliver() {
   find_collisions(collisions, step_contacts);
   in_step = false;
 
-  for (auto* list : {&trigger_pairs, &collision_pairs})
-    for (Pair& p : *list) p.a->listed = p.b->listed = false;
-  for (auto* list : {&triggers, &collisions})
-    for (Pair& p : *list) p.a->listed = p.b->listed = true;
+  // Delivery marks both sides of each pair of this step's lists as it visits
+  // it (so no pass of its own reads every record); until it is through, any
+  // collider removed is kept for its exits anyway.
+  lists_step = step;
 
   // The last step's lists move aside for delivery and this step's take their
   // place (copies into storage kept from earlier steps).
@@ -176,17 +180,37 @@ void Impl::detect_and_deliver() {
 
 // --- delivery ----------------------------------------------------------------------------------
 
+void Listeners::refresh(const GameObject& o) {
+  if (object == o.handle() && added == o.components_added()) return;
+  object = o.handle();
+  added = o.components_added();
+  callbacks = 0;
+  entries.clear();
+  for (const auto& c : o.components()) {
+    const TypeInfo* type = c->type_info();
+    const std::uint8_t bits = type ? type->contact_callbacks : 0x3f;  // an unregistered type may override any
+    if (!bits) continue;
+    entries.push_back({c->handle(), c.get(), bits});
+    callbacks |= bits;
+  }
+}
+
 namespace {
 
 enum class Event { enter, stay, exit };
 
-/// Delivery reads both sides of each pair, whose records, colliders, objects
-/// and components lie scattered over the heap, each found through the one
-/// before: this starts loading them a few pairs ahead, one link per stage (the
-/// records eight pairs ahead, colliders and objects six, the objects'
-/// component lists four, the components two), so each stage reads only what
-/// an earlier one asked for and the callbacks wait on memory less. Only loads
-/// are started; a collider that has left reads nothing of its object.
+/// The TypeInfo::contact_callbacks bit of an event, of a trigger or a collision.
+std::uint8_t callback_bit(bool collision, Event e) {
+  return static_cast<std::uint8_t>(1u << ((collision ? 3 : 0) + static_cast<int>(e)));
+}
+
+/// Delivery reads both sides of each pair, whose records, objects and
+/// listening components lie scattered over the heap, each found through the
+/// one before: this starts loading them a few pairs ahead, one link per stage
+/// (the records eight pairs ahead, the objects and the listener lists six, the
+/// listening components four), so each stage reads only what an earlier one
+/// asked for and the callbacks wait on memory less. Only loads are started; a
+/// collider that has left reads nothing of its object.
 void prefetch_pairs(const std::vector<Pair>& pairs, std::size_t j) {
   auto sides = [&](std::size_t ahead, auto&& f) {
     if (j + ahead < pairs.size()) {
@@ -194,29 +218,32 @@ void prefetch_pairs(const std::vector<Pair>& pairs, std::size_t j) {
       f(*pairs[j + ahead].b);
     }
   };
-  sides(8, [](const Proxy& p) { __builtin_prefetch(&p); });
+  sides(8, [](const Proxy& p) { prefetch_line(&p); });
   sides(6, [](const Proxy& p) {
-    __builtin_prefetch(p.collider);
-    __builtin_prefetch(p.game_object);
+    if (!p.registered) return;
+    prefetch_line(p.game_object);
+    prefetch_line(&p.game_object->components());  // beside the count of components added
+    prefetch_line(p.listeners[0].entries.data());
   });
   sides(4, [](const Proxy& p) {
-    if (p.registered) __builtin_prefetch(p.game_object->components().data());
-  });
-  sides(2, [](const Proxy& p) {
     if (p.registered)
-      for (const auto& c : p.game_object->components()) __builtin_prefetch(c.get());
+      for (const Listeners::Entry& e : p.listeners[0].entries) prefetch_line(e.component);
   });
 }
 
-/// Walks two sorted pair lists and hands each pair its event, in pair order.
+/// Walks two sorted pair lists and hands each pair its event, in pair order;
+/// marks the sides of each pair of `current` as listed in `step`.
 template <class F>
-void for_each_event(const std::vector<Pair>& previous, const std::vector<Pair>& current, F&& f) {
+void for_each_event(const std::vector<Pair>& previous, const std::vector<Pair>& current, std::uint64_t step, F&& f) {
   std::size_t i = 0, j = 0;
   while (i < previous.size() || j < current.size()) {
     prefetch_pairs(current, j);
     if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
       f(Event::exit, previous[i++]);
-    } else if (i == previous.size() || current[j] < previous[i]) {
+      continue;
+    }
+    current[j].a->listed_in = current[j].b->listed_in = step;
+    if (i == previous.size() || current[j] < previous[i]) {
       f(Event::enter, current[j++]);
     } else {
       f(Event::stay, current[j]);
@@ -237,23 +264,31 @@ Vector3 velocity_of(const Proxy& p) {
 }  // namespace
 
 /// Calls `call(component)` on every component of the receiver's object and,
-/// when different, of its body's object; each call is guarded and skipped once
-/// its component is gone.
-template <class F>
-static void send(Impl& impl, const Proxy& receiver, const char* callback, F&& call) {
+/// when different, of its body's object that overrides the callback (`bit`);
+/// `prepare()` runs once, before the first call. Each call is guarded and
+/// skipped once its component is gone. An object's listeners are brought up
+/// to date as its turn comes, so a component added by an earlier callback to
+/// the body's object hears this one too.
+template <class Prepare, class F>
+static void send(Impl& impl, Proxy& receiver, std::uint8_t bit, const char* callback, Prepare&& prepare, F&& call) {
   if (!receiver.registered || !alive(receiver)) return;
   GameObject& own = *receiver.game_object;
   Handle targets[2] = {own.handle(), {}};
   if (receiver.body && &receiver.body->rb->game_object() != &own) targets[1] = receiver.body->rb->game_object().handle();
-  for (Handle h : targets) {
-    auto* target = static_cast<GameObject*>(HandleTable::resolve(h));
+  bool prepared = false;
+  for (std::size_t k = 0; k < 2; ++k) {
+    auto* target = static_cast<GameObject*>(HandleTable::resolve(targets[k]));
     if (!target) continue;
-    std::vector<Handle>& handles = impl.receivers;
-    handles.clear();
-    for (auto& c : target->components()) handles.push_back(c->handle());
-    for (std::size_t k = 0; k < handles.size(); ++k) {
-      auto* c = static_cast<Component*>(HandleTable::resolve(handles[k]));
+    Listeners& listeners = receiver.listeners[k];
+    listeners.refresh(*target);
+    if (!(listeners.callbacks & bit)) continue;
+    for (std::size_t i = 0; i < listeners.entries.size(); ++i) {
+      const Listeners::Entry entry = listeners.entries[i];
+      if (!(entry.callbacks & bit)) continue;
+      auto* c = static_cast<Component*>(HandleTable::resolve(entry.handle));
       if (!c) continue;
+      if (!prepared) prepare();
+      prepared = true;
       impl.world.guarded(*c, callback, [&] { call(*c); });
       if (!receiver.registered) return;  // the callback disabled it: no more callbacks for it
     }
@@ -262,14 +297,14 @@ static void send(Impl& impl, const Proxy& receiver, const char* callback, F&& ca
 
 void Impl::deliver_triggers(const std::vector<Pair>& previous, const std::vector<Pair>& current) {
   static constexpr const char* names[] = {"on_trigger_enter", "on_trigger_stay", "on_trigger_exit"};
-  for_each_event(previous, current, [&](Event e, const Pair& pair) {
-    const Proxy* sides[2][2] = {{pair.a, pair.b}, {pair.b, pair.a}};
+  for_each_event(previous, current, step, [&](Event e, const Pair& pair) {
+    Proxy* sides[2][2] = {{pair.a, pair.b}, {pair.b, pair.a}};
     for (auto& side : sides) {
-      const Proxy* self = side[0];  // not a structured binding: clang 14 cannot capture one
+      Proxy* self = side[0];  // not a structured binding: clang 14 cannot capture one
       const Proxy* other = side[1];
       Collider* argument = alive(*other);
       if (!argument) continue;
-      send(*this, *self, names[static_cast<int>(e)], [&](Component& c) {
+      send(*this, *self, callback_bit(false, e), names[static_cast<int>(e)], [] {}, [&](Component& c) {
         Collider* still = alive(*other);
         if (!still) return;
         if (e == Event::enter) c.on_trigger_enter(*still);
@@ -283,23 +318,26 @@ void Impl::deliver_triggers(const std::vector<Pair>& previous, const std::vector
 void Impl::deliver_collisions(const std::vector<Pair>& previous, const std::vector<Pair>& current) {
   static constexpr const char* names[] = {"on_collision_enter", "on_collision_stay", "on_collision_exit"};
   Collision& collision = this->collision;
-  for_each_event(previous, current, [&](Event e, const Pair& pair) {
+  for_each_event(previous, current, step, [&](Event e, const Pair& pair) {
     for (int side = 0; side < 2; ++side) {
-      const Proxy& self = side == 0 ? *pair.a : *pair.b;
+      Proxy& self = side == 0 ? *pair.a : *pair.b;
       const Proxy& other = side == 0 ? *pair.b : *pair.a;
       Collider* other_collider = alive(other);
       if (!other_collider || !self.registered) continue;
-      collision.other_name = other.game_object->name();
-      collision.relative_velocity = velocity_of(other) - velocity_of(self);
-      collision.contacts.clear();
-      if (e != Event::exit) {
-        const float sign = side == 0 ? 1.0f : -1.0f;
-        for (std::uint32_t k = 0; k < pair.contact_count; ++k) {
-          const RawContact& rc = contacts[pair.first_contact + k];
-          collision.contacts.push_back({rc.point, rc.normal_on_b * sign, rc.separation, self.collider, other_collider});
+      // What every call of this side reads; built only when a component listens.
+      auto prepare = [&] {
+        collision.other_name = other.game_object->name();
+        collision.relative_velocity = velocity_of(other) - velocity_of(self);
+        collision.contacts.clear();
+        if (e != Event::exit) {
+          const float sign = side == 0 ? 1.0f : -1.0f;
+          for (std::uint32_t k = 0; k < pair.contact_count; ++k) {
+            const RawContact& rc = contacts[pair.first_contact + k];
+            collision.contacts.push_back({rc.point, rc.normal_on_b * sign, rc.separation, self.collider, other_collider});
+          }
         }
-      }
-      send(*this, self, names[static_cast<int>(e)], [&](Component& c) {
+      };
+      send(*this, self, callback_bit(true, e), names[static_cast<int>(e)], prepare, [&](Component& c) {
         // Read again for each call: an earlier callback may have destroyed parts of the other side.
         collision.collider = alive(other);
         if (!collision.collider) return;

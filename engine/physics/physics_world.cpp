@@ -139,6 +139,7 @@ void Impl::add_collider(Collider& c) {
   if (p.motor) ++motor_count;
   c.proxy_ = &p;
   proxies.push_back(std::move(owned));
+  motor_slots.push_back(p.motor != nullptr);
   recent.push_back(c.handle());
   rebuild_shape(p);
   place(p);
@@ -154,7 +155,7 @@ void Impl::remove_collider(Collider& c) {
   std::unique_ptr<Proxy> owned = std::move(proxies[p->slot]);
   proxies_dirty = true;
   // A proxy in a pair list waits for its exit callbacks; any other goes now.
-  if (p->listed || delivering) retired.push_back(std::move(owned));
+  if (listed(*p) || delivering) retired.push_back(std::move(owned));
 }
 
 Body* Impl::owner_body(const Collider& c) const {
@@ -171,6 +172,11 @@ void Impl::rebuild_shape(Proxy& p) {
   std::string problem;
   p.built = build_shape(c, p.described, p.built_scale, problem);
   if (!problem.empty()) log::warning(where(c), ": ", problem);
+  if (p.motor && p.built.shape) {
+    const auto& capsule = static_cast<const btCapsuleShape&>(*p.built.shape);
+    p.capsule_half_height = capsule.getHalfHeight();
+    p.capsule_radius = capsule.getRadius();
+  }
 }
 
 void Impl::place(Proxy& p) {
@@ -402,7 +408,11 @@ void Impl::update_child_transform(Body& b, Proxy& p) {
 void Impl::compact() {
   if (proxies_dirty) {
     erase_value(proxies, std::unique_ptr<Proxy>());
-    for (std::size_t i = 0; i < proxies.size(); ++i) proxies[i]->slot = i;
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+      proxies[i]->slot = i;
+      motor_slots[i] = proxies[i]->motor != nullptr;
+    }
+    motor_slots.resize(proxies.size());
     proxies_dirty = false;
   }
   if (bodies_dirty) {
@@ -434,9 +444,34 @@ void Impl::sync(float dt, bool step_inputs) {
   recent.clear();
   // Colliders first: a shape rebuild re-places its body at its transform,
   // which must not undo a move_position of this step.
+  // A motor whose own step decided the push reads only its transform's
+  // version and its Bullet object, then Bullet its shape and its broadphase
+  // proxy: those are loaded ahead for it, the usual first reads for the rest.
+  auto decided = [this](std::size_t k) { return in_step && proxies[k] && proxies[k]->motor_step == step; };
   for (std::size_t i = 0; i < proxies.size(); ++i) {
-    prefetch_ahead(proxies, i);
-    if (proxies[i]) sync_proxy(*proxies[i]);
+    if (i + 4 < proxies.size() && proxies[i + 4]) prefetch_lines(proxies[i + 4].get(), sizeof(Proxy));
+    if (i + 2 < proxies.size() && proxies[i + 2]) {
+      const Proxy& q = *proxies[i + 2];
+      if (!decided(i + 2)) {
+        for (const Reads& r : first_reads(q)) prefetch_lines(r.at, r.bytes);
+      } else {
+        prefetch_lines(q.transform, sizeof(Transform));
+        if (q.object) prefetch_lines(q.object.get(), sizeof(btCollisionObject));
+      }
+    }
+    if (i + 1 < proxies.size() && decided(i + 1) && proxies[i + 1]->object) {
+      const btCollisionObject& o = *proxies[i + 1]->object;
+      prefetch_line(o.getCollisionShape());
+      prefetch_line(o.getBroadphaseHandle());
+    }
+    Proxy* p = proxies[i].get();
+    if (!p) continue;
+    // A motor's own step already decided, and nothing has moved it since.
+    if (decided(i) && p->transform->pose_version() == p->motor_version) {
+      if (p->motor_version != p->pose_version) push_pose(*p, p->motor_version, p->motor_pose);
+      continue;
+    }
+    sync_proxy(*p);
   }
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     prefetch_ahead(bodies, i);
@@ -534,10 +569,22 @@ void Impl::sync_proxy(Proxy& p) {
     }
   }
   if (version == p.pose_version) return;
+  push_pose(p, version, p.object ? own_pose(p) : btTransform::getIdentity());
+}
+
+bool Impl::only_pose_to_push(const Proxy& p) const {
+  const Collider& c = *p.collider;
+  const Transform& t = *p.transform;
+  return !shape_stale(p) && c.is_trigger == p.trigger && valid_layer(c.game_object().layer()) == p.layer &&
+         (t.pose_version() == p.pose_version || chain_of(t) == p.chain) && c.friction == p.friction &&
+         c.bounciness == p.bounciness;
+}
+
+void Impl::push_pose(Proxy& p, std::uint64_t version, const btTransform& pose) {
   p.pose_version = version;
   p.moved_step = change_stamp();
   if (p.object) {
-    p.object->setWorldTransform(own_pose(p));
+    p.object->setWorldTransform(pose);
     dynamics.updateSingleAabb(p.object.get());
   } else if (p.child_index >= 0 && p.transform != p.body->transform) {
     update_child_transform(*p.body, p);  // a collider on the body's own object never moves in it

@@ -74,6 +74,25 @@ std::vector<DataFault> mesh_faults(const MeshCollider& m);
 
 struct Body;
 
+/// The components of one object that override any contact callback, in call
+/// order, kept until the object gains a component (components are only
+/// appended or removed, so a removed one merely fails its handle's check).
+/// Delivery calls these alone: every other component's callbacks are empty.
+struct Listeners {
+  struct Entry {
+    Handle handle;
+    const Component* component = nullptr;  // for loading ahead only; the handle says whether it is alive
+    std::uint8_t callbacks = 0;            // TypeInfo::contact_callbacks
+  };
+  Handle object;               // whose components these are
+  std::uint32_t added = 0;     // its components_added() when listed
+  std::uint8_t callbacks = 0;  // every entry's, together
+  std::vector<Entry> entries;
+
+  /// Lists `o`'s listeners again when it is another object or has gained components since.
+  void refresh(const GameObject& o);
+};
+
 /// One registered collider.
 struct Proxy {
   Collider* collider = nullptr;
@@ -95,11 +114,19 @@ struct Proxy {
   bool trigger = false;
   float friction = 0, bounciness = 0;
   std::uint64_t moved_step = 0;  // last step in which its pose or shape changed
-  bool listed = false;           // in a pair list of the last step
+  std::uint64_t listed_in = 0;   // the step whose pair lists hold it: it is listed while that is Impl::lists_step
   CharacterMotor* motor = nullptr;  // the collider, when it is a motor
   Vector3 motor_velocity;           // a motor's velocity at the start of the step, units/s
+  float capsule_half_height = 0, capsule_radius = 0;  // a motor's capsule as built (Bullet's own values), units
+  // A motor's step leaves what the push of its step will do, decided while its
+  // collider and transform are at hand: when the transform still has
+  // `motor_version` in that push, nothing but `motor_pose` is to be pushed.
+  std::uint64_t motor_step = 0;     // the step that decided; another: decide in the push
+  std::uint64_t motor_version = 0;
+  btTransform motor_pose;
   std::vector<Proxy*>* ray_list = nullptr;  // its list in Impl::ray_objects while its own object is in the world
   std::size_t ray_slot = 0;                 // its index there
+  std::array<Listeners, 2> listeners;       // of its object and of its body's, for delivery
 
   bool solid() const { return !trigger && built.shape != nullptr; }
   std::uint32_t layer_bit() const { return 1u << layer; }
@@ -134,19 +161,53 @@ struct Body {
   bool solid() const { return !children.empty(); }
 };
 
-/// Passes over every collider or body walk records scattered over the heap:
-/// these start loading the record four turns ahead and, two turns ahead, the
-/// objects a pass reads first (collider, transform, game object; Rigidbody,
-/// transform, Bullet body), so a pass waits on memory less. Only loads are
-/// started: nothing is read early but the records' own pointers.
-inline std::array<const void*, 3> first_reads(const Proxy& p) { return {p.collider, p.transform, p.game_object}; }
-inline std::array<const void*, 3> first_reads(const Body& b) { return {b.rb, b.transform, b.rigid.get()}; }
+/// Starts loading the cache line at `p` (any address: nothing is read). An
+/// asm statement, which the optimiser keeps: GCC removes a loop of
+/// __builtin_prefetch whose trip count it cannot see, as a loop without effect.
+inline void prefetch_line(const void* p) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm volatile("prefetcht0 (%0)" : : "r"(p));
+#else
+  __builtin_prefetch(p);
+#endif
+}
 
+/// Starts loading every cache line of the `bytes` bytes at `p`.
+inline void prefetch_lines(const void* p, std::size_t bytes) {
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+  for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
+    prefetch_line(reinterpret_cast<const void*>(line));
+}
+
+/// Passes over every collider or body walk records scattered over the heap,
+/// each several cache lines long: these start loading the whole record four
+/// turns ahead and, two turns ahead, the objects a pass reads first (collider,
+/// transform, the head of the game object; Rigidbody, transform, the head of
+/// the Bullet body), so a pass waits on memory less. Only loads are started:
+/// nothing is read early but the records' own pointers.
+struct Reads {
+  const void* at;
+  std::size_t bytes;
+};
+inline std::array<Reads, 3> first_reads(const Proxy& p) {
+  return {{{p.collider, p.motor ? sizeof(CharacterMotor) : sizeof(Collider)},
+           {p.transform, sizeof(Transform)},
+           {p.game_object, 128}}};
+}
+inline std::array<Reads, 3> first_reads(const Body& b) {
+  return {{{b.rb, sizeof(Rigidbody)}, {b.transform, sizeof(Transform)}, {b.rigid.get(), 128}}};
+}
+
+/// For a pass that reads only the records whose slot `wanted` accepts.
+template <class Record, class Wanted>
+void prefetch_ahead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i, Wanted&& wanted) {
+  if (i + 4 < records.size() && records[i + 4] && wanted(i + 4)) prefetch_lines(records[i + 4].get(), sizeof(Record));
+  if (i + 2 < records.size() && records[i + 2] && wanted(i + 2))
+    for (const Reads& r : first_reads(*records[i + 2])) prefetch_lines(r.at, r.bytes);
+}
 template <class Record>
 void prefetch_ahead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i) {
-  if (i + 4 < records.size()) __builtin_prefetch(records[i + 4].get());
-  if (i + 2 < records.size() && records[i + 2])
-    for (const void* p : first_reads(*records[i + 2])) __builtin_prefetch(p);
+  prefetch_ahead(records, i, [](std::size_t) { return true; });
 }
 
 /// A pair of colliders in contact or overlap, a before b by id.
@@ -171,6 +232,7 @@ struct Impl;
 struct GroundContact {
   Proxy* motor = nullptr;
   Proxy* ground = nullptr;
+  std::uint64_t motor_id = 0, ground_id = 0;  // theirs, so that ordering the pair reads neither record
   RawContact contact;
 };
 
@@ -212,6 +274,7 @@ struct Impl {
   std::array<std::uint32_t, kLayerCount> collide_masks;  // per layer: the layers it meets
 
   std::vector<std::unique_ptr<Proxy>> proxies;  // registration order; null slots until compacted
+  std::vector<bool> motor_slots;                 // per slot of proxies: a motor's, so passes skip records unread
   std::vector<std::unique_ptr<Body>> bodies;
   std::vector<std::unique_ptr<Proxy>> retired;  // unregistered, kept until their exits are out
   bool proxies_dirty = false, bodies_dirty = false;
@@ -222,8 +285,8 @@ struct Impl {
   std::size_t trigger_count = 0;
 
   std::vector<Pair> trigger_pairs, collision_pairs;  // as of the last step, sorted
+  std::uint64_t lists_step = 0;                      // the step that made them (0: none yet)
   std::vector<RawContact> contacts;     // of collision_pairs
-  std::vector<Handle> receivers;        // scratch: components of one object
   std::vector<Handle> recent;           // colliders and bodies registered since the last sync
   std::size_t motor_count = 0;
   std::vector<GroundContact> ground_contacts;  // of this step's motors, for find_collisions
@@ -232,10 +295,15 @@ struct Impl {
   // allocates nothing once each list has reached its working size.
   struct Found {
     Pair pair;
+    std::uint64_t a_id = 0, b_id = 0;  // the pair's ids, so that sorting reads no record
     RawContact contact;
     std::uint32_t order = 0;  // as found: ties between a pair's contacts keep it
+    /// By pair, then in the order found.
+    bool operator<(const Found& o) const {
+      return a_id != o.a_id ? a_id < o.a_id : b_id != o.b_id ? b_id < o.b_id : order < o.order;
+    }
   };
-  std::vector<Found> found;                          // find_collisions' contacts before grouping
+  std::vector<Found> found, found_merged;            // find_collisions' contacts before grouping
   std::vector<Pair> step_triggers, step_collisions;  // this step's lists, while they are delivered
   std::vector<Pair> last_triggers, last_collisions;  // the step before's, while they are delivered
   std::vector<RawContact> step_contacts;
@@ -271,6 +339,8 @@ struct Impl {
   void apply_body_settings(Body& b);
   void compact();
   std::uint64_t change_stamp() const { return in_step ? step : step + 1; }
+  /// In a pair list of the last step, so its exits are still to come.
+  bool listed(const Proxy& p) const { return lists_step != 0 && p.listed_in == lists_step; }
 
   // --- the step (physics_world.cpp) ---
   void simulate(float dt);
@@ -282,6 +352,10 @@ struct Impl {
   void sync_recent();
   void apply_step_inputs(Body& b, float dt);
   void sync_proxy(Proxy& p);
+  /// Whether sync_proxy would do no more than push the pose (if it moved).
+  bool only_pose_to_push(const Proxy& p) const;
+  /// The pose push of sync_proxy: `pose` to Bullet, as of transform version `version`.
+  void push_pose(Proxy& p, std::uint64_t version, const btTransform& pose);
   /// The collider's fields or scale no longer match its built shape.
   bool shape_stale(const Proxy& p) const;
   /// Simulated poses to the transforms; attached triggers and meshes follow.

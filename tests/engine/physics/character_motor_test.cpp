@@ -644,6 +644,88 @@ TEST_F(Motors, ADynamicBodyLandsOnTheCapsuleWhichIsNeverPushed) {
   EXPECT_EQ(m.transform().position(), Vector3{});
 }
 
+TEST_F(Motors, GroundContactsAndBulletsOwnReachTheGroundInPairOrder) {
+  TerrainCollider& ground = flat_ground(0);
+  ContactLog& ground_log = log_of(ground);
+  animal("First", {-5, 0, 0});
+  GameObject& ball = object("Ball", {0, 0.5f, 0});  // resting on the ground: Bullet's contact
+  ball.add_component<SphereCollider>().radius = 0.5f;
+  body(ball);
+  animal("Second", {5, 0, 0});
+  frames(10);
+  std::vector<std::string> last_step;
+  for (const ContactLog::Entry& e : ground_log.entries)
+    if (e.frame == 10) last_step.push_back(e.what);
+  EXPECT_EQ(last_step, (std::vector<std::string>{"collision_stay First", "collision_stay Ball", "collision_stay Second"}));
+}
+
+TEST_F(Motors, AMotorCarriedByALaterMotorIsPushedWhereItEndsTheStep) {
+  flat_ground(0);
+  GameObject& mount = object("Mount", {0, 3, 0});
+  GameObject& rider = child(mount, "Rider", {0, 6, 0});
+  CharacterMotor& r = rider.add_component<CharacterMotor>();  // its step runs first ...
+  mount.add_component<CharacterMotor>();                      // ... and this one's then carries it down
+  frames(20);                                                  // both still falling
+  ASSERT_FALSE(r.grounded());
+  EXPECT_NEAR(r.bounds().center.y, rider.transform().position().y + 1.0f, 1e-4f);
+}
+
+/// Changes its object in the physics step of frame 3.
+struct MotorChange {
+  const char* name;
+  void (*change)(CharacterMotor&);
+  /// Whether the physics sees the change, after that step.
+  bool (*seen)(PhysicsWorld&, const CharacterMotor&);
+  friend void PrintTo(const MotorChange& c, std::ostream* os) { *os << c.name; }
+};
+
+class Changer : public Component {
+ public:
+  void (*change)(CharacterMotor&) = nullptr;
+  void fixed_update() override {
+    if (world().time().frame_count == 3) change(*game_object().get_component<CharacterMotor>());
+  }
+};
+
+bool hit_from_above(PhysicsWorld& physics, const CharacterMotor& m, int mask, QueryTriggers triggers) {
+  RaycastHit hit;
+  const Vector3 p = m.transform().position();
+  return physics.raycast({p.x, 10, p.z}, Vector3::down(), kInfinity, hit, mask, triggers) && hit.collider == &m;
+}
+
+class MotorChanges : public Motors, public ::testing::WithParamInterface<MotorChange> {};
+
+TEST_P(MotorChanges, WhatGameCodeChangesBesidesThePoseReachesThePhysicsInTheSameStep) {
+  flat_ground(0);
+  CharacterMotor& m = animal("Animal", {0, 0, 0});
+  m.game_object().add_component<Changer>().change = GetParam().change;
+  frames(3);
+  EXPECT_TRUE(GetParam().seen(physics(), m));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MotorChanges,
+    ::testing::Values(
+        MotorChange{"Moved",
+                    [](CharacterMotor& m) { m.transform().translate_world({1, 0, 0}); },
+                    [](PhysicsWorld&, const CharacterMotor& m) { return std::fabs(m.bounds().center.x - 1.0f) < 1e-5f; }},
+        MotorChange{"Wider",
+                    [](CharacterMotor& m) { m.radius = 1.5f; },
+                    [](PhysicsWorld&, const CharacterMotor& m) { return m.bounds().extents.x > 1.4f; }},
+        MotorChange{"AnotherLayer",
+                    [](CharacterMotor& m) { m.game_object().set_layer(3); },
+                    [](PhysicsWorld& w, const CharacterMotor& m) {
+                      return hit_from_above(w, m, 1 << 3, QueryTriggers::ignore) &&
+                             !hit_from_above(w, m, 1 << 0, QueryTriggers::ignore);
+                    }},
+        MotorChange{"ATrigger",
+                    [](CharacterMotor& m) { m.is_trigger = true; },
+                    [](PhysicsWorld& w, const CharacterMotor& m) {
+                      return hit_from_above(w, m, kAllLayers, QueryTriggers::collide) &&
+                             !hit_from_above(w, m, kAllLayers, QueryTriggers::ignore);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- bad input ---------------------------------------------------------------------------------------
 
 TEST_F(SlopeWalk, ANonFinitePositionIsPutBackAndPoisonsNothing) {

@@ -1,5 +1,8 @@
 // Collision callbacks: who hears them, the other object's name, contact points
-// and normals, and which body kinds report at all.
+// and normals, which body kinds report at all, and which components are called.
+#include <typeindex>
+
+#include "engine/core/registry.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace physics_test {
@@ -9,6 +12,15 @@ class Landing : public PhysicsTest {
  protected:
   GameObject& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});  // top face at y = 0
   ContactLog& ground_log = ground.add_component<ContactLog>();
+
+  /// A body 2 units up with a paw, a sphere of radius 0.25, hanging 0.5 below it: the paw.
+  GameObject& animal_with_paw() {
+    GameObject& animal = object("Animal", {0, 2, 0});
+    body(animal).set_freeze_rotation(true);
+    GameObject& paw = child(animal, "Paw", {0, 1.5f, 0});
+    paw.add_component<SphereCollider>().radius = 0.25f;
+    return paw;
+  }
 
   GameObject& drop_ball(Vector3 from) {
     GameObject& ball = object("Ball", from);
@@ -53,10 +65,8 @@ TEST_F(Landing, BothSidesHearTheOtherNameWithFacingNormals) {
 }
 
 TEST_F(Landing, ChildColliderReportsToItselfAndToTheBodyObject) {
-  GameObject& animal = object("Animal", {0, 2, 0});
-  body(animal).set_freeze_rotation(true);
-  GameObject& paw = child(animal, "Paw", {0, 1.5f, 0});
-  paw.add_component<SphereCollider>().radius = 0.25f;
+  GameObject& paw = animal_with_paw();
+  GameObject& animal = paw.transform().parent()->game_object();
   auto& animal_log = animal.add_component<ContactLog>();
   auto& paw_log = paw.add_component<ContactLog>();
   frames(100);
@@ -123,6 +133,139 @@ TEST_F(Landing, AnIgnoredLayerPairFallsThrough) {
   EXPECT_LT(ghost.transform().position().y, -2.0f);
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
   EXPECT_EQ(ground_log.count("collision_enter Ball"), 1);  // the other ball only
+}
+
+// --- the components called: those whose type overrides the callback ------------------------------
+
+/// Registered types, each overriding one contact callback and counting its calls.
+class Counter : public Component {
+ public:
+  int calls = 0;
+};
+class HearsTriggerEnter final : public Counter {
+ public:
+  void on_trigger_enter(Collider&) override { ++calls; }
+};
+class HearsTriggerStay final : public Counter {
+ public:
+  void on_trigger_stay(Collider&) override { ++calls; }
+};
+class HearsTriggerExit final : public Counter {
+ public:
+  void on_trigger_exit(Collider&) override { ++calls; }
+};
+class HearsCollisionEnter final : public Counter {
+ public:
+  void on_collision_enter(const Collision&) override { ++calls; }
+};
+class HearsCollisionExit final : public Counter {
+ public:
+  void on_collision_exit(const Collision&) override { ++calls; }
+};
+class HearsCollisionStay : public Counter {
+ public:
+  void on_collision_stay(const Collision&) override { ++calls; }
+};
+class InheritsCollisionStay final : public HearsCollisionStay {};
+class HearsNothing final : public Component {
+ public:
+  void update() override {}
+};
+
+template <class T>
+const TypeInfo* registered(const char* name) {
+  Registry::instance().add<T>(name);
+  return Registry::instance().find(std::type_index(typeid(T)));
+}
+
+struct CallbackCase {
+  const char* name;
+  const TypeInfo* (*type)();
+  std::uint8_t bits;  // on_trigger_enter, _stay, _exit, on_collision_enter, _stay, _exit from the lowest
+  friend void PrintTo(const CallbackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContactCallbacks : public ::testing::TestWithParam<CallbackCase> {};
+
+TEST_P(ContactCallbacks, ATypeNotesWhichItOverrides) {
+  const TypeInfo* type = GetParam().type();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->contact_callbacks, GetParam().bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ContactCallbacks,
+    ::testing::Values(CallbackCase{"TriggerEnter", [] { return registered<HearsTriggerEnter>("HearsTriggerEnter"); }, 1},
+                      CallbackCase{"TriggerStay", [] { return registered<HearsTriggerStay>("HearsTriggerStay"); }, 2},
+                      CallbackCase{"TriggerExit", [] { return registered<HearsTriggerExit>("HearsTriggerExit"); }, 4},
+                      CallbackCase{"CollisionEnter", [] { return registered<HearsCollisionEnter>("HearsCollisionEnter"); }, 8},
+                      CallbackCase{"CollisionStay", [] { return registered<HearsCollisionStay>("HearsCollisionStay"); }, 16},
+                      CallbackCase{"CollisionExit", [] { return registered<HearsCollisionExit>("HearsCollisionExit"); }, 32},
+                      CallbackCase{"Inherited", [] { return registered<InheritsCollisionStay>("InheritsCollisionStay"); }, 16},
+                      CallbackCase{"None", [] { return registered<HearsNothing>("HearsNothing"); }, 0},
+                      CallbackCase{"ACollider", [] { return Registry::instance().find(std::type_index(typeid(BoxCollider))); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Landing, EachRegisteredListenerHearsItsOwnCallbackAsOftenAsAnyComponent) {
+  registered<HearsTriggerEnter>("HearsTriggerEnter");
+  registered<HearsTriggerStay>("HearsTriggerStay");
+  registered<HearsTriggerExit>("HearsTriggerExit");
+  registered<HearsCollisionEnter>("HearsCollisionEnter");
+  registered<InheritsCollisionStay>("InheritsCollisionStay");
+  registered<HearsCollisionExit>("HearsCollisionExit");
+  registered<HearsNothing>("HearsNothing");
+  box("Water", {0, 2, 0}, {10, 1, 10}, true);
+  GameObject& ball = drop_ball({0, 4, 0});  // falls through the water onto the ground
+  ball.add_component<HearsNothing>();
+  struct Listener {
+    const char* event;
+    Counter& counter;
+  } listeners[] = {
+      {"trigger_enter Water", ball.add_component<HearsTriggerEnter>()},
+      {"trigger_stay Water", ball.add_component<HearsTriggerStay>()},
+      {"trigger_exit Water", ball.add_component<HearsTriggerExit>()},
+      {"collision_enter Ground", ball.add_component<HearsCollisionEnter>()},
+      {"collision_stay Ground", ball.add_component<InheritsCollisionStay>()},
+      {"collision_exit Ground", ball.add_component<HearsCollisionExit>()},
+  };
+  auto& log = ball.add_component<ContactLog>();  // unregistered: called for everything
+  frames(80);
+  ball.get_component<Rigidbody>()->set_velocity({0, 8, 0});  // up through the water again
+  frames(80);
+  for (const Listener& l : listeners) {
+    SCOPED_TRACE(l.event);
+    EXPECT_GT(log.count(l.event), 0);
+    EXPECT_EQ(l.counter.calls, log.count(l.event));
+  }
+}
+
+TEST_F(Landing, AComponentAddedDuringAContactHearsItFromTheNextStep) {
+  GameObject& ball = drop_ball({0, 0.5f, 0});  // resting on the ground
+  frames(3);
+  auto& late = ball.add_component<ContactLog>();
+  frames(2);
+  EXPECT_EQ(late.count("collision_stay Ground"), 2);
+  registered<HearsCollisionStay>("HearsCollisionStay");
+  auto& later = ball.add_component<HearsCollisionStay>();
+  frames(2);
+  EXPECT_EQ(later.calls, 2);
+}
+
+/// On its first collision, gives the body's object a log of its own.
+class LogAdder : public Component {
+ public:
+  ContactLog* added = nullptr;
+  void on_collision_enter(const Collision&) override {
+    if (!added) added = &transform().parent()->game_object().add_component<ContactLog>();
+  }
+};
+
+TEST_F(Landing, AComponentAddedToTheBodysObjectByTheColliderObjectsCallbackHearsTheSameEvent) {
+  auto& adder = animal_with_paw().add_component<LogAdder>();
+  frames(100);
+  ASSERT_NE(adder.added, nullptr);
+  EXPECT_EQ(adder.added->count("collision_enter Ground"), 1);  // the body's object hears after the paw's
+  EXPECT_GT(adder.added->count("collision_stay Ground"), 50);
 }
 
 }  // namespace
