@@ -29,6 +29,8 @@ std::filesystem::path scratch(const char* what) {
   static std::atomic<int> n{0};
   auto dir = std::filesystem::temp_directory_path() /
              ("tf-share-" + std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);  // an earlier process of the same id may have left it
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -46,6 +46,10 @@ class PlayWorld {
     static std::atomic<int> counter{0};
     dir_ = std::filesystem::temp_directory_path() /
            ("tf-play-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    // An earlier process of the same id may have left its folder, and its
+    // preferences, behind.
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
     std::filesystem::create_directories(dir_);
     world.prefs().open(dir_ / "prefs.json");
     auto source = std::make_unique<engine::ScriptedInput>();
