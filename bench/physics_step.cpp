@@ -1,6 +1,7 @@
 // Physics step cost: capsule bodies standing on a height field, dynamic or
 // kinematic and moved by code, and downward ground rays as the ground-aligned
-// bodies cast them (layer 8, unlimited length).
+// bodies cast them (layer 8, unlimited length); and the cost of making and
+// letting go of a physics world.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -116,10 +117,22 @@ void BM_GroundRays(benchmark::State& state) {
   state.counters["per_ray"] = time_per(rays);
 }
 
+/// A world made and let go, one after another, with a ground to stand on: the
+/// physics world's own set-up and teardown as every load in a process pays it.
+void BM_PhysicsWorldMade(benchmark::State& state) {
+  for (auto _ : state) {
+    World w;
+    GameObject& ground = w.create_object("Ground");
+    ground.add_component<BoxCollider>().size = {100, 1, 100};
+    benchmark::DoNotOptimize(w.find_service<PhysicsWorld>());
+  }
+}
+
 BENCHMARK(BM_StepDynamicCapsules)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepKinematicCapsulesMovedByCode)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepKinematicWithGroundRays)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GroundRays)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsWorldMade)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,11 @@
 // moved transforms, the Bullet step and the write-back of simulated poses.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include <LinearMath/btPoolAllocator.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/detail/bullet_world.h"
@@ -66,6 +71,74 @@ void erase_value(std::vector<T>& v, const T& value) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The pools of a world that is done, waiting for the next one; at most one
+/// pair, so a process keeps no more than one world's pools besides those in use.
+struct KeptPools {
+  std::mutex mutex;
+  btPoolAllocator* manifolds = nullptr;
+  btPoolAllocator* algorithms = nullptr;
+};
+
+KeptPools& kept_pools() {
+  static auto* kept = new KeptPools;  // never destroyed: a world may end after static destruction began
+  return *kept;
+}
+
+btDefaultCollisionConstructionInfo pooled_info() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = CollisionConfiguration::kManifolds;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = CollisionConfiguration::kAlgorithms;
+  KeptPools& kept = kept_pools();
+  std::lock_guard lock(kept.mutex);
+  info.m_persistentManifoldPool = std::exchange(kept.manifolds, nullptr);
+  info.m_collisionAlgorithmPool = std::exchange(kept.algorithms, nullptr);
+  return info;
+}
+
+/// A pool whose every element is free, made byte for byte what a fresh one
+/// is: zeroed, as Bullet's allocator zeroes it, and linked in address order.
+void reset_pool(btPoolAllocator& pool) {
+  while (pool.allocate(0)) {
+  }
+  unsigned char* start = pool.getPoolAddress();
+  const auto size = static_cast<std::size_t>(pool.getElementSize());
+  std::memset(start, 0, size * static_cast<std::size_t>(pool.getMaxCount()));
+  for (int i = pool.getMaxCount() - 1; i >= 0; --i) pool.freeMemory(start + size * static_cast<std::size_t>(i));
+}
+
+void delete_pool(btPoolAllocator* pool) {
+  pool->~btPoolAllocator();
+  btAlignedFree(pool);
+}
+
+}  // namespace
+
+CollisionConfiguration::CollisionConfiguration() : btDefaultCollisionConfiguration(pooled_info()) {}
+
+CollisionConfiguration::~CollisionConfiguration() {
+  // The dispatcher and the world are gone: a pool still in use keeps manifolds
+  // or algorithms nobody freed, and is not handed on.
+  const bool free = m_persistentManifoldPool->getFreeCount() == m_persistentManifoldPool->getMaxCount() &&
+                    m_collisionAlgorithmPool->getFreeCount() == m_collisionAlgorithmPool->getMaxCount();
+  KeptPools& kept = kept_pools();
+  {
+    std::lock_guard lock(kept.mutex);
+    if (free && !kept.manifolds) {
+      reset_pool(*m_persistentManifoldPool);
+      reset_pool(*m_collisionAlgorithmPool);
+      kept.manifolds = m_persistentManifoldPool;
+      kept.algorithms = m_collisionAlgorithmPool;
+      m_ownsPersistentManifoldPool = m_ownsCollisionAlgorithmPool = false;
+      return;
+    }
+  }
+  // Pools taken from an earlier world are this one's to free; Bullet frees its own.
+  if (!m_ownsPersistentManifoldPool) delete_pool(m_persistentManifoldPool);
+  if (!m_ownsCollisionAlgorithmPool) delete_pool(m_collisionAlgorithmPool);
+}
 
 std::string where(const Component& c) {
   std::string type = c.type_info() ? c.type_info()->name : std::string("collider");

@@ -258,12 +258,32 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+/// Bullet's default collision configuration on smaller pools, kept for the
+/// next world. Bullet's own pools hold 4,096 contact manifolds (880 bytes
+/// each) and 4,096 collision algorithms, zeroed and linked when a world is
+/// made: 4.4 MB of fresh pages, about 4 ms of page faults for every world.
+/// Here only pairs with a dynamic body reach Bullet's pair cache, so a world
+/// needs far fewer manifolds ("LargeWorldMain" with 3,000 animals: 665 at
+/// most, and 1,560 algorithms). Past a pool Bullet takes what it needs from
+/// the heap, which changes nothing it computes. A world that is done hands
+/// its pools, all free again, to the next world made in the process, reset
+/// to the very bytes and free order of fresh ones.
+class CollisionConfiguration final : public btDefaultCollisionConfiguration {
+ public:
+  static constexpr int kManifolds = 1536;
+  static constexpr int kAlgorithms = 4096;
+  CollisionConfiguration();
+  ~CollisionConfiguration() override;
+  CollisionConfiguration(const CollisionConfiguration&) = delete;
+  CollisionConfiguration& operator=(const CollisionConfiguration&) = delete;
+};
+
 struct Impl {
   explicit Impl(World& w);
   ~Impl();
 
   World& world;
-  btDefaultCollisionConfiguration config;
+  CollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -272,5 +272,26 @@ TEST(PhysicsRepeatability, SameSceneSameSteppingSameResult) {
   EXPECT_GT(first.back().y, 0.0f);  // the stack came down on the ground, not through it
 }
 
+// A world hands its collision pools to the next world made once it is done;
+// one made while another is alive makes its own. Neither may change a result:
+// the pools come back as fresh ones were, whatever pairs came and went in them.
+TEST(PhysicsRepeatability, ResultsDoNotDependOnTheWorldsBeforeOrBeside) {
+  const std::vector<Vector3> alone = tumble();
+  std::vector<Vector3> beside;
+  {
+    World held;  // takes the pools the first world left
+    GameObject& ball = held.create_object("Ball");
+    ball.add_component<SphereCollider>();
+    ball.add_component<Rigidbody>();
+    held.create_object("Ground").add_component<BoxCollider>().size = {20, 1, 20};
+    for (int f = 0; f < 60; ++f) held.run_frame(kStep);
+    beside = tumble();
+    for (int f = 0; f < 60; ++f) held.run_frame(kStep);
+  }
+  const std::vector<Vector3> after = tumble();
+  EXPECT_EQ(beside, alone);
+  EXPECT_EQ(after, alone);
+}
+
 }  // namespace
 }  // namespace physics_test
