@@ -347,6 +347,7 @@ void Impl::remove_body(Rigidbody& rb) {
   if (b->in_world) {
     count_body_for_rays(*b, false);
     dynamics.removeRigidBody(b->rigid.get());
+    moving_changed();
   }
   rb.body_ = nullptr;
   rb.center_of_mass_ = {};
@@ -361,6 +362,7 @@ void Impl::rebuild_body(Body& b) {
     count_body_for_rays(b, false);
     dynamics.removeRigidBody(b.rigid.get());
     b.in_world = false;
+    moving_changed();
   }
   Rigidbody& rb = *b.rb;
   btRigidBody& r = *b.rigid;
@@ -413,6 +415,7 @@ void Impl::rebuild_body(Body& b) {
   r.forceActivationState(DISABLE_DEACTIVATION);
   b.in_world = true;
   count_body_for_rays(b, true);
+  moving_changed();
 }
 
 void Impl::apply_body_settings(Body& b) {
@@ -456,6 +459,7 @@ void Impl::body_to_world(Body& b) {
   b.rigid->setWorldTransform(pose);
   b.rigid->setInterpolationWorldTransform(pose);
   if (b.in_world && !in_step) dynamics.updateSingleAabb(b.rigid.get());  // a step updates its own
+  moving_changed();
   b.pose_version = b.transform->pose_version();
   b.moved_step = change_stamp();
 }
@@ -508,6 +512,7 @@ void Impl::simulate(float dt) {
   if (motor_count) step_motors(dt);
   sync(dt, true);
   dynamics.stepSimulation(dt, 0, dt);
+  moving_changed();
   write_back();
   detect_and_deliver();
 }
@@ -658,7 +663,7 @@ void Impl::push_pose(Proxy& p, std::uint64_t version, const btTransform& pose) {
   p.moved_step = change_stamp();
   if (p.object) {
     p.object->setWorldTransform(pose);
-    dynamics.updateSingleAabb(p.object.get());
+    update_still_aabb(*p.object);
   } else if (p.child_index >= 0 && p.transform != p.body->transform) {
     update_child_transform(*p.body, p);  // a collider on the body's own object never moves in it
   }
@@ -695,6 +700,7 @@ void Impl::write_back() {
       dynamics.updateSingleAabb(f->object.get());
     }
   }
+  moving_changed();
 }
 
 }  // namespace physics_detail

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -258,6 +259,32 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+/// Where the broadphase leaves of the moving group (solid dynamic bodies)
+/// lie, by cells of x and z, to find those a still collider's new box
+/// overlaps without walking Bullet's trees (pair_search.cpp). Rebuilt when a
+/// moving leaf may have changed since (Impl::moving_epoch).
+struct MovingGrid {
+  static constexpr float kCell = 8.0f;   // units
+  static constexpr int kMaxCells = 64;   // a box over more cells is kept apart, tested always
+  struct Entry {
+    std::uint64_t cell = 0;
+    btDbvtProxy* proxy = nullptr;
+  };
+  std::vector<Entry> entries;     // by cell, then proxy id
+  std::vector<btDbvtProxy*> big;  // boxes over too many cells
+  bool usable = true;             // every moving box is finite
+  std::uint64_t epoch = ~0ull;    // Impl::moving_epoch when built
+
+  static std::uint64_t key(int x, int z) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+  }
+  /// The cells a box covers; false when it covers more than kMaxCells (or is not finite).
+  static bool cells(const btDbvtVolume& v, int& x0, int& z0, int& x1, int& z1);
+  void rebuild(const std::vector<std::unique_ptr<Body>>& bodies);
+  /// How many moving leaves overlap `v` (counting stops at 2); `first` is the first found.
+  int overlapping(const btDbvtVolume& v, btDbvtProxy*& first) const;
+};
+
 /// Bullet's default collision configuration on smaller pools, kept for the
 /// next world. Bullet's own pools hold 4,096 contact manifolds (880 bytes
 /// each) and 4,096 collision algorithms, zeroed and linked when a world is
@@ -336,6 +363,15 @@ struct Impl {
   // alone instead of walking the broadphase's trees past every body.
   std::array<std::array<std::vector<Proxy*>, kLayerCount>, 2> ray_objects;  // [trigger][layer]: own objects
   std::array<std::uint32_t, kLayerCount> ray_bodies{};  // bodies in the world with a child on the layer
+
+  // The moving group's leaves as the still colliders' pair search finds them
+  // (pair_search.cpp); moving_epoch counts the changes they may have had.
+  MovingGrid moving_grid;
+  std::uint64_t moving_epoch = 0;
+  void moving_changed() { ++moving_epoch; }
+  /// updateSingleAabb of a collider's own Bullet object, with the pair search
+  /// for a still collider cut short where that finds the same pairs.
+  void update_still_aabb(btCollisionObject& o);
 
   // --- registration (physics_world.cpp) ---
   void add_collider(Collider& c);

@@ -268,5 +268,75 @@ TEST_F(Landing, AComponentAddedToTheBodysObjectByTheColliderObjectsCallbackHears
   EXPECT_GT(adder.added->count("collision_stay Ground"), 50);
 }
 
+// --- pairs found for colliders moved by code -------------------------------------------------------
+
+/// Moves its object along x by `step` each physics step, or back and forth by it.
+class Slide : public Component {
+ public:
+  float step = 0;
+  bool back_and_forth = false;
+  void fixed_update() override {
+    transform().translate_world({step, 0, 0});
+    if (back_and_forth) step = -step;
+  }
+};
+
+struct Sweep {
+  std::vector<std::vector<Vector3>> balls;  // each ball's position after each step
+  std::vector<int> hits;                    // each ball's collision enters with the sweeper
+};
+
+/// A static box moved by code sweeps through a row of resting balls, across
+/// cells of both signs, two of them side by side at the end; with `crowd`,
+/// forty more static boxes registered before it shuffle far away every step.
+Sweep sweep(bool crowd) {
+  World w;
+  GameObject& ground = w.create_object("Ground");
+  ground.transform().set_position({0, -0.5f, 0});
+  ground.add_component<BoxCollider>().size = {200, 1, 200};
+  for (int i = 0; crowd && i < 40; ++i) {
+    GameObject& c = w.create_object("Crowd");
+    c.transform().set_position({-60.0f + 3.0f * static_cast<float>(i), 0.5f, 60});
+    c.add_component<BoxCollider>();
+    Slide& s = c.add_component<Slide>();
+    s.step = 0.1f;
+    s.back_and_forth = true;
+  }
+  std::vector<GameObject*> balls;
+  std::vector<ContactLog*> logs;
+  for (Vector3 at : {Vector3{-25, 0.5f, 0}, Vector3{-15, 0.5f, 0.3f}, Vector3{-5, 0.5f, 0}, Vector3{5, 0.5f, -0.3f},
+                     Vector3{15, 0.5f, 0}, Vector3{35, 0.5f, 0.6f}, Vector3{35, 0.5f, -0.6f}}) {
+    GameObject& b = w.create_object("Ball");
+    b.transform().set_position(at);
+    b.add_component<SphereCollider>().radius = 0.5f;
+    b.add_component<Rigidbody>();
+    balls.push_back(&b);
+    logs.push_back(&b.add_component<ContactLog>());
+  }
+  GameObject& sweeper = w.create_object("Sweeper");
+  sweeper.transform().set_position({-35, 0.5f, 0});
+  sweeper.add_component<BoxCollider>().size = {1, 1, 3};
+  sweeper.add_component<Slide>().step = 0.25f;
+  Sweep out;
+  out.balls.resize(balls.size());
+  for (int f = 0; f < 320; ++f) {
+    w.run_frame(kStep);
+    for (std::size_t i = 0; i < balls.size(); ++i) out.balls[i].push_back(balls[i]->transform().position());
+  }
+  for (ContactLog* l : logs) out.hits.push_back(l->count("collision_enter Sweeper"));
+  return out;
+}
+
+// Bullet's pair search for a moved static collider is cut short once the
+// step's count of offered pairs no longer matters: the crowd makes it so, and
+// the sweep then finds the very pairs, at the very steps, that it finds alone.
+TEST(MovedStaticPairs, ACrowdElsewhereChangesNoPairNorAnyStep) {
+  const Sweep alone = sweep(false);
+  const Sweep crowded = sweep(true);
+  for (std::size_t i = 0; i < alone.hits.size(); ++i) EXPECT_GE(alone.hits[i], 1) << "ball " << i;
+  EXPECT_EQ(crowded.hits, alone.hits);
+  for (std::size_t i = 0; i < alone.balls.size(); ++i) EXPECT_EQ(crowded.balls[i], alone.balls[i]) << "ball " << i;
+}
+
 }  // namespace
 }  // namespace physics_test
