@@ -4,14 +4,17 @@
 //
 //   build/asan/tests/tf_soak                          one simulated hour, 3,000 animals
 //   build/asan/tests/tf_soak --steps 36000 --progress 3600
+//   build/release/tests/tf_soak --steps 3600 --state-hash   the large world's state, to compare two builds
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/register.h"
+#include "engine/scene/dump.h"
 #include "game/register.h"
 #include "tests/soak/soak.h"
 
@@ -33,7 +36,8 @@ void usage() {
       "  --species N           the player's species slot (default 7)\n"
       "  --ground-tolerance T  how far a capsule-less animal may stand below the terrain, units (default 0.1)\n"
       "  --progress N          print a progress line every N steps (default 3600)\n"
-      "  --wall-seconds S      stop after S seconds of wall time and report how far the run got");
+      "  --wall-seconds S      stop after S seconds of wall time and report how far the run got\n"
+      "  --state-hash          print the world's state hash after the last step (as talonfell --state-hash does)");
 }
 
 template <class T>
@@ -88,11 +92,16 @@ void print_report(const Options& o, const Report& r) {
 int main(int argc, char** argv) {
   Options o;
   o.progress_every = 3600;
+  bool state_hash = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-h" || a == "--help") {
       usage();
       return 0;
+    }
+    if (a == "--state-hash") {
+      state_hash = true;
+      continue;
     }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "tf_soak: %s needs a value (see --help)\n", a.c_str());
@@ -121,11 +130,20 @@ int main(int argc, char** argv) {
     }
   }
   o.progress = print_progress;
+  // The hash is taken after the last step the options ask for (a run stopped
+  // early by --wall-seconds prints none): two builds compared by it ran the
+  // same steps.
+  std::optional<std::uint64_t> hash;
+  if (state_hash)
+    o.after_step = [&hash, last = o.steps](engine::World& world, long step) {
+      if (step == last) hash = engine::state_hash(world);
+    };
   engine::register_engine(engine::Registry::instance());
   talonfell::register_game(engine::Registry::instance());
   try {
     const Report r = talonfell::soak::run(o);
     print_report(o, r);
+    if (hash) std::printf("state hash: %016llx\n", static_cast<unsigned long long>(*hash));
     return r.ok() ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tf_soak: %s\n", e.what());
