@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -123,24 +124,30 @@ class Reader {
   };
 
   void skip_space() {
-    // Content files are indented: the spaces after a line break are skipped
-    // eight at a time.
-    constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+    // Content files are indented: a run of spaces is skipped up to eight
+    // bytes at a time, its length within eight bytes counted in one step.
     const char* p = p_;
     while (p < end_) {
       const char c = *p;
-      if (c == ' ' || c == '\t' || c == '\r') {
-        ++p;
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') break;
+      if (c == ' ' && end_ - p >= 8) {
+        const std::uint64_t other = load8(p) ^ kEightSpaces;  // non-zero bytes: not a space
+        p += other == 0 ? 8 : std::countr_zero(other) / 8;
         continue;
       }
-      if (c != '\n') break;
       ++p;
-      for (std::uint64_t eight; end_ - p >= 8; p += 8) {
-        std::memcpy(&eight, p, 8);
-        if (eight != kEightSpaces) break;
-      }
     }
     p_ = p;
+  }
+
+  static constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+
+  /// Eight bytes from `p`, the first in the lowest byte.
+  static std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
   }
 
   std::uint32_t add(Kind k) {
