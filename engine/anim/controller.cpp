@@ -72,7 +72,9 @@ bool mode_needs_value(ConditionMode m) {
 
 template <class V>
 void sort_keys(std::vector<CurveKey<V>>& keys) {
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  const auto earlier = [](const auto& a, const auto& b) { return a.time < b.time; };
+  // Files list keys in time order: sorting those would only cost a buffer.
+  if (!std::is_sorted(keys.begin(), keys.end(), earlier)) std::stable_sort(keys.begin(), keys.end(), earlier);
 }
 
 }  // namespace
@@ -172,12 +174,17 @@ class ControllerParser {
   void curve(AnimatorState& state, const JsonValue& c, const Where& where) {
     if (!c.is_object()) return f_.add(where, "expected an object");
     f_.unknown_keys(c, where, {"bone", "position", "rotation"});
-    std::string bone = anim_detail::read_string(c, "bone", where, f_);
+    // Read in place: most curves name a bone an earlier curve named.
+    std::string_view bone;
+    if (const JsonValue b = c.find("bone")) {
+      if (b.is_string()) bone = b.string();
+      else f_.add(at(where, "bone"), "expected a string");
+    }
     if (bone.empty()) return f_.add(where, "a curve needs a bone path; dropped");
     BoneCurve out;
     auto found = std::find(c_.curve_bones_.begin(), c_.curve_bones_.end(), bone);
     out.bone = static_cast<int>(found - c_.curve_bones_.begin());
-    if (found == c_.curve_bones_.end()) c_.curve_bones_.push_back(bone);
+    if (found == c_.curve_bones_.end()) c_.curve_bones_.emplace_back(bone);
     keys(c, "position", where, out.position, [](Vector3 v) { return v; });
     keys(c, "rotation", where, out.rotation, [](Vector3 e) { return Quaternion::euler(e); });
     if (out.position.empty() && out.rotation.empty()) return f_.add(where, "a curve without keys; dropped");

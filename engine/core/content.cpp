@@ -3,6 +3,7 @@
 #include "engine/core/content_json.h"
 #include "engine/core/text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -114,7 +115,13 @@ class DepthLimitedDom {
 const std::filesystem::path& dir() { return dir_ref(); }
 void set_dir(std::filesystem::path p) { dir_ref() = std::move(p); }
 
-std::string clip(std::string_view text, std::size_t max_bytes) { return text::printable(text, max_bytes); }
+std::string clip(std::string_view text, std::size_t max_bytes) {
+  // Short printable ASCII without a backslash is its own printable form (the
+  // keys and type names of content, clipped for every field read).
+  const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; };
+  if (text.size() <= max_bytes && std::all_of(text.begin(), text.end(), plain)) return std::string(text);
+  return text::printable(text, max_bytes);
+}
 
 std::string quoted(std::string_view text, std::size_t max_bytes) { return "\"" + clip(text, max_bytes) + "\""; }
 
@@ -192,10 +199,11 @@ std::optional<std::string> read_text(const std::filesystem::path& full, std::str
   return text;
 }
 
-/// A file read and parsed by `parse(text, why)`; its failure named with the file.
+/// A file read and parsed by `parse(text, why)`, which may take the text
+/// over; its failure named with the file.
 template <class Parse>
 auto read_and_parse(const std::filesystem::path& relative, std::string* error, const ReadLimits& limits, Parse parse)
-    -> decltype(parse(std::string(), error)) {
+    -> decltype(parse(std::declval<std::string&>(), error)) {
   const std::filesystem::path full = full_path(relative);
   auto text = read_text(full, error, limits);
   if (!text) return std::nullopt;
@@ -235,7 +243,7 @@ std::optional<nlohmann::json> read_json_checked(const std::filesystem::path& rel
 std::optional<JsonDocument> read_document(const std::filesystem::path& relative, std::string* error,
                                           const ReadLimits& limits) {
   return read_and_parse(relative, error, limits,
-                        [&](const std::string& text, std::string* why) { return parse_document(text, why, limits); });
+                        [&](std::string& text, std::string* why) { return take_document(text, why, limits); });
 }
 
 std::optional<JsonDocument> read_document_checked(const std::filesystem::path& relative,

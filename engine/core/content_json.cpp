@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -20,15 +21,31 @@ namespace json_detail {
 
 namespace {
 
+/// Whether key `a` sorts before key `b`, byte by byte as std::string orders
+/// them; keys are short, and most differ in their first byte.
+inline bool key_less(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
 /// Sorts an object's members by key, keeping the last of a repeated key,
 /// as the parser's own object (a map that a repeated key overwrites) holds them.
 std::size_t order_members(const Storage& s, Member* first, Member* last) {
-  auto less = [&](const Member& a, const Member& b) { return s.key(a) < s.key(b); };
+  auto less = [&](const Member& a, const Member& b) { return key_less(s.key(a), s.key(b)); };
+  // Already in order, each key once (a file written with sorted keys): nothing to do.
+  const std::size_t count = static_cast<std::size_t>(last - first);
+  std::size_t ordered = 1;
+  while (ordered < count && less(first[ordered - 1], first[ordered])) ++ordered;
+  if (ordered >= count) return count;
   if (last - first > 16) {
     std::stable_sort(first, last, less);
   } else {
     // Most objects have a handful of members: sorted in place, stably.
-    for (Member* m = first; m != last; ++m) {
+    for (Member* m = first + ordered; m != last; ++m) {
       const Member x = *m;
       Member* at = m;
       for (; at != first && less(x, at[-1]); --at) *at = at[-1];
@@ -107,24 +124,30 @@ class Reader {
   };
 
   void skip_space() {
-    // Content files are indented: the spaces after a line break are skipped
-    // eight at a time.
-    constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+    // Content files are indented: a run of spaces is skipped up to eight
+    // bytes at a time, its length within eight bytes counted in one step.
     const char* p = p_;
     while (p < end_) {
       const char c = *p;
-      if (c == ' ' || c == '\t' || c == '\r') {
-        ++p;
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') break;
+      if (c == ' ' && end_ - p >= 8) {
+        const std::uint64_t other = load8(p) ^ kEightSpaces;  // non-zero bytes: not a space
+        p += other == 0 ? 8 : std::countr_zero(other) / 8;
         continue;
       }
-      if (c != '\n') break;
       ++p;
-      for (std::uint64_t eight; end_ - p >= 8; p += 8) {
-        std::memcpy(&eight, p, 8);
-        if (eight != kEightSpaces) break;
-      }
     }
     p_ = p;
+  }
+
+  static constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+
+  /// Eight bytes from `p`, the first in the lowest byte.
+  static std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
   }
 
   std::uint32_t add(Kind k) {
@@ -230,14 +253,25 @@ class Reader {
       }
     }
     bool whole = true;
+    // The digits of a fraction go on into the magnitude while it stays exact
+    // in a double, for the short decimals content is written in.
+    std::uint64_t digits = magnitude;
+    int fraction_digits = 0;
+    bool exact = fits && magnitude <= kMaxExact;
     if (p_ < end_ && *p_ == '.') {
       whole = false;
       ++p_;
       if (p_ == end_ || !digit(*p_)) return false;
-      while (p_ < end_ && digit(*p_)) ++p_;
+      for (; p_ < end_ && digit(*p_); ++p_) {
+        if (!exact) continue;
+        digits = digits * 10 + static_cast<std::uint64_t>(*p_ - '0');
+        ++fraction_digits;
+        exact = digits <= kMaxExact;
+      }
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
       whole = false;
+      exact = false;
       ++p_;
       if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
       if (p_ == end_ || !digit(*p_)) return false;
@@ -256,18 +290,33 @@ class Reader {
       return true;
     }
     double d = 0;
-    const auto [ptr, ec] = std::from_chars(start, p_, d);
-    if (ec != std::errc() || ptr != p_) {
-      // Past a double's range either way: the C library's answer, as the
-      // parser's (infinity, or the nearest tiny value or zero).
-      const std::string token(start, p_);
-      d = std::strtod(token.c_str(), nullptr);
+    if (exact && fraction_digits <= kMaxExactPower) {
+      // Both the digits and the power of ten are exact doubles, so their
+      // quotient is the correctly rounded value, as from_chars gives it.
+      d = static_cast<double>(digits) / kPowersOfTen[fraction_digits];
+      if (negative) d = -d;
+    } else {
+      const auto [ptr, ec] = std::from_chars(start, p_, d);
+      if (ec != std::errc() || ptr != p_) {
+        // Past a double's range either way: the C library's answer, as the
+        // parser's (infinity, or the nearest tiny value or zero).
+        const std::string token(start, p_);
+        d = std::strtod(token.c_str(), nullptr);
+      }
     }
     if (!std::isfinite(d)) return false;
     last_ = add(Kind::float_number);
     s_.nodes.back().float_value = d;
     return true;
   }
+
+  /// Whole numbers up to 2^53 are exact in a double, and so are the powers
+  /// of ten up to 10^22.
+  static constexpr std::uint64_t kMaxExact = std::uint64_t{1} << 53;
+  static constexpr int kMaxExactPower = 22;
+  static constexpr double kPowersOfTen[kMaxExactPower + 1] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
   static int hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -466,12 +515,18 @@ JsonDocument::~JsonDocument() = default;
 JsonValue JsonDocument::root() const { return storage_ ? JsonValue(storage_.get(), 0) : JsonValue(); }
 
 std::optional<JsonDocument> JsonDocument::read(std::string_view text, int max_depth) {
+  std::string copy(text);
+  return read_in_place(copy, max_depth);
+}
+
+std::optional<JsonDocument> JsonDocument::read_in_place(std::string& text, int max_depth) {
   JsonDocument doc;
   json_detail::Storage& s = *doc.storage_;
   s.nodes.clear();
-  s.text.assign(text);
-  if (!json_detail::Reader(s, max_depth).read()) return std::nullopt;
-  return doc;
+  s.text.swap(text);
+  if (json_detail::Reader(s, max_depth).read()) return doc;
+  s.text.swap(text);
+  return std::nullopt;
 }
 
 JsonDocument JsonDocument::from_json(const nlohmann::json& j) {
@@ -556,15 +611,27 @@ JsonDocument JsonDocument::from_json(const nlohmann::json& j) {
   return doc;
 }
 
-std::optional<JsonDocument> parse_document(std::string_view text, std::string* error, const ReadLimits& limits) {
-  if (text.size() <= limits.max_bytes)
-    if (auto doc = JsonDocument::read(text, limits.max_depth)) return doc;
-  // Refused: parse_json gives the verdict with its own message. Should it
-  // read what the reader refused, its tree is the answer, so the two can
-  // never disagree.
+namespace {
+/// A text the reader refused: parse_json gives the verdict with its own
+/// message. Should it read what the reader refused, its tree is the answer,
+/// so the two can never disagree.
+std::optional<JsonDocument> refused(std::string_view text, std::string* error, const ReadLimits& limits) {
   auto j = parse_json(text, error, limits);
   if (!j) return std::nullopt;
   return JsonDocument::from_json(*j);
+}
+}  // namespace
+
+std::optional<JsonDocument> parse_document(std::string_view text, std::string* error, const ReadLimits& limits) {
+  if (text.size() <= limits.max_bytes)
+    if (auto doc = JsonDocument::read(text, limits.max_depth)) return doc;
+  return refused(text, error, limits);
+}
+
+std::optional<JsonDocument> take_document(std::string& text, std::string* error, const ReadLimits& limits) {
+  if (text.size() <= limits.max_bytes)
+    if (auto doc = JsonDocument::read_in_place(text, limits.max_depth)) return doc;
+  return refused(text, error, limits);
 }
 
 }  // namespace engine::content

@@ -100,7 +100,11 @@ class JsonValue {
     const json_detail::Node& n = node();
     for (std::uint32_t i = 0; i < n.count; ++i) {
       const json_detail::Member& m = storage_->members[n.first + i];
-      if (storage_->key(m) == key) return {storage_, m.value};
+      // The length and the first byte tell most keys apart without a call.
+      if (m.key_count != key.size()) continue;
+      const std::string_view k = storage_->key(m);
+      if (!key.empty() && k[0] != key[0]) continue;
+      if (k == key) return {storage_, m.value};
     }
     return {};
   }
@@ -123,9 +127,10 @@ class JsonValue {
   /// A boolean's value; false for anything else.
   bool boolean() const { return is_boolean() && node().boolean; }
   /// A number converted to T as a static_cast from its own kind would (0 for
-  /// anything but a number), for the number readers in content.h.
+  /// anything but a number), for the number readers in content.h. Not for
+  /// booleans: boolean() reads those.
   template <class T>
-    requires std::is_arithmetic_v<T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
   T get() const {
     switch (number_kind()) {
       case 1: return static_cast<T>(node().signed_value);
@@ -178,6 +183,9 @@ class JsonDocument {
   /// one pass, nullopt where parse_json would refuse it (nesting deeper than
   /// `max_depth` included), without saying why.
   static std::optional<JsonDocument> read(std::string_view text, int max_depth);
+  /// As read, the document taking `text` over instead of copying it: `text`
+  /// is left empty when read, as it was when refused.
+  static std::optional<JsonDocument> read_in_place(std::string& text, int max_depth);
 
  private:
   std::unique_ptr<json_detail::Storage> storage_;
@@ -187,6 +195,9 @@ class JsonDocument {
 /// for any text refused, the same values for any text read.
 std::optional<JsonDocument> parse_document(std::string_view text, std::string* error = nullptr,
                                            const ReadLimits& limits = {});
+/// As parse_document, the document taking `text` over (read_in_place).
+std::optional<JsonDocument> take_document(std::string& text, std::string* error = nullptr,
+                                          const ReadLimits& limits = {});
 /// As read_json, into a JsonDocument (the same checks of the file and the
 /// same error texts).
 std::optional<JsonDocument> read_document(const std::filesystem::path& relative, std::string* error = nullptr,

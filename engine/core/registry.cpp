@@ -45,7 +45,7 @@ std::string describe_link_target(const std::type_info& t) {
 namespace {
 /// Item `i` of a vector, colour or rotation as a finite float; `shape` names
 /// the expected form for the message.
-float number_at(const json& j, std::size_t i, const char* shape) {
+float number_at(const JsonValue& j, std::size_t i, const char* shape) {
   float out = 0;
   if (!j[i].is_number())
     throw FieldError(std::string("expected ") + shape + ": item " + std::to_string(i) + " is not a number");
@@ -56,17 +56,17 @@ float number_at(const json& j, std::size_t i, const char* shape) {
 }
 }  // namespace
 
-void FieldCodec<Vector2>::read(Vector2& v, const json& j, LoadContext&) {
+void FieldCodec<Vector2>::read(Vector2& v, const JsonValue& j, LoadContext&) {
   if (!j.is_array() || j.size() != 2) throw FieldError("expected [x, y]");
   v = {number_at(j, 0, "[x, y]"), number_at(j, 1, "[x, y]")};
 }
 
-void FieldCodec<Vector3>::read(Vector3& v, const json& j, LoadContext&) {
+void FieldCodec<Vector3>::read(Vector3& v, const JsonValue& j, LoadContext&) {
   if (!j.is_array() || j.size() != 3) throw FieldError("expected [x, y, z]");
   v = {number_at(j, 0, "[x, y, z]"), number_at(j, 1, "[x, y, z]"), number_at(j, 2, "[x, y, z]")};
 }
 
-void FieldCodec<Quaternion>::read(Quaternion& v, const json& j, LoadContext&) {
+void FieldCodec<Quaternion>::read(Quaternion& v, const JsonValue& j, LoadContext&) {
   const char* shape = "Euler degrees [x, y, z]";
   if (!j.is_array() || j.size() != 3) throw FieldError(std::string("expected ") + shape);
   v = Quaternion::euler(number_at(j, 0, shape), number_at(j, 1, shape), number_at(j, 2, shape));
@@ -101,11 +101,11 @@ Color Color::from_name(std::string_view name, bool* ok) {
   return {};
 }
 
-void FieldCodec<Color>::read(Color& v, const json& j, LoadContext&) {
+void FieldCodec<Color>::read(Color& v, const JsonValue& j, LoadContext&) {
   if (j.is_string()) {
     bool ok = false;
-    v = Color::from_name(j.get<std::string>(), &ok);
-    if (!ok) throw FieldError("unknown colour " + content::quoted(j.get<std::string>()));
+    v = Color::from_name(j.string(), &ok);
+    if (!ok) throw FieldError("unknown colour " + content::quoted(j.string()));
     return;
   }
   const char* shape = "[r, g, b] or [r, g, b, a]";
@@ -114,13 +114,13 @@ void FieldCodec<Color>::read(Color& v, const json& j, LoadContext&) {
        j.size() == 4 ? number_at(j, 3, shape) : 1.0f};
 }
 
-void FieldCodec<TemplateRef>::read(TemplateRef& v, const json& j, LoadContext& ctx) {
+void FieldCodec<TemplateRef>::read(TemplateRef& v, const JsonValue& j, LoadContext& ctx) {
   if (j.is_null()) {
     v.name.clear();
     return;
   }
   if (!j.is_string()) throw FieldError("expected a template name");
-  std::string name = j.get<std::string>();
+  std::string name(j.string());
   if (!name.empty() && !content::valid_asset_name(name))
     throw FieldError(content::quoted(name) + " is not a template name (no '/', '\\' or \"..\")");
   if (!name.empty() && !ctx.template_exists(name)) throw FieldError("no template named " + content::quoted(name));
@@ -174,19 +174,29 @@ const TypeInfo* Registry::find(std::string_view name) {
     p.build(*info);
     p.building = false;
     by_type_[info->type] = it->first;
+    found_by_type_.clear();
     p.info = std::move(info);
   }
   return p.info.get();
 }
 
 const TypeInfo* Registry::find(std::type_index t) {
+  if (auto hit = found_by_type_.find(t.name()); hit != found_by_type_.end()) return hit->second;
   auto it = by_type_.find(t);
-  if (it != by_type_.end()) return find(it->second);
-  // Not built yet: build everything once, then look again.
-  for (auto& [name, p] : types_)
-    if (!p.info) find(name);
-  it = by_type_.find(t);
-  return it == by_type_.end() ? nullptr : find(it->second);
+  if (it == by_type_.end()) {
+    // Not built yet. Only the names registered for `t` can build it, unless
+    // a hand-written builder (whose type is known once built) is still
+    // unbuilt: then build everything once. Either way in name order.
+    bool unknown = false;
+    for (auto& [name, p] : types_) unknown = unknown || (!p.info && p.type == typeid(void));
+    for (auto& [name, p] : types_)
+      if (!p.info && (unknown || p.type == t)) find(name);
+    it = by_type_.find(t);
+    if (it == by_type_.end()) return nullptr;
+  }
+  const TypeInfo* info = find(it->second);
+  if (info) found_by_type_[t.name()] = info;
+  return info;
 }
 
 std::vector<std::string> Registry::names() const {

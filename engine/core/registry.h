@@ -35,6 +35,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -43,10 +44,13 @@
 
 #include "engine/core/object.h"
 #include "engine/core/content.h"
+#include "engine/core/content_json.h"
 
 namespace engine {
 
 using json = nlohmann::json;
+/// A value of content being read (content::JsonDocument): what field codecs read from.
+using content::JsonValue;
 
 /// A bad field value; the loader adds file, object path and field name.
 class FieldError : public std::runtime_error {
@@ -109,6 +113,8 @@ std::string object_path(const GameObject& o);
 GameObject* find_object_at(const World& world, std::string_view path);
 
 // --- field codecs -------------------------------------------------------------
+// Each codec reads its value type from the content reader's document
+// (JsonValue) and writes it as a nlohmann::json for the dump.
 enum class FieldKind {
   number, integer, boolean, string, vector2, vector3, quaternion, color, enumeration,
   object_link, component_link, link_list, asset, template_ref, list
@@ -122,7 +128,7 @@ struct FieldCodec;
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr FieldKind kind = FieldKind::number;
-  static void read(T& v, const json& j, LoadContext&) {
+  static void read(T& v, const JsonValue& j, LoadContext&) {
     if (!j.is_number()) throw FieldError("expected a number");
     if (!content::finite_number(j, v))
       throw FieldError(std::string("the number is beyond the range of a ") +
@@ -136,7 +142,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr FieldKind kind = FieldKind::integer;
-  static void read(T& v, const json& j, LoadContext&) {
+  static void read(T& v, const JsonValue& j, LoadContext&) {
     if (!content::whole_number(j, v)) throw FieldError("expected a whole number " + content::whole_range<T>());
   }
   static json write(const T& v) { return v; }
@@ -145,9 +151,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <>
 struct FieldCodec<bool> {
   static constexpr FieldKind kind = FieldKind::boolean;
-  static void read(bool& v, const json& j, LoadContext&) {
+  static void read(bool& v, const JsonValue& j, LoadContext&) {
     if (!j.is_boolean()) throw FieldError("expected true or false");
-    v = j.get<bool>();
+    v = j.boolean();
   }
   static json write(const bool& v) { return v; }
 };
@@ -155,9 +161,9 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::string> {
   static constexpr FieldKind kind = FieldKind::string;
-  static void read(std::string& v, const json& j, LoadContext&) {
+  static void read(std::string& v, const JsonValue& j, LoadContext&) {
     if (!j.is_string()) throw FieldError("expected a string");
-    v = j.get<std::string>();
+    v.assign(j.string());
   }
   static json write(const std::string& v) { return v; }
 };
@@ -165,44 +171,44 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vector2> {
   static constexpr FieldKind kind = FieldKind::vector2;
-  static void read(Vector2& v, const json& j, LoadContext&);
+  static void read(Vector2& v, const JsonValue& j, LoadContext&);
   static json write(const Vector2& v) { return json::array({v.x, v.y}); }
 };
 template <>
 struct FieldCodec<Vector3> {
   static constexpr FieldKind kind = FieldKind::vector3;
-  static void read(Vector3& v, const json& j, LoadContext&);
+  static void read(Vector3& v, const JsonValue& j, LoadContext&);
   static json write(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
 };
 /// Rotations are written as Euler degrees [x, y, z].
 template <>
 struct FieldCodec<Quaternion> {
   static constexpr FieldKind kind = FieldKind::quaternion;
-  static void read(Quaternion& v, const json& j, LoadContext&);
+  static void read(Quaternion& v, const JsonValue& j, LoadContext&);
   static json write(const Quaternion& v);
 };
 template <>
 struct FieldCodec<Color> {
   static constexpr FieldKind kind = FieldKind::color;
-  static void read(Color& v, const json& j, LoadContext&);
+  static void read(Color& v, const JsonValue& j, LoadContext&);
   static json write(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
 };
 template <>
 struct FieldCodec<TemplateRef> {
   static constexpr FieldKind kind = FieldKind::template_ref;
-  static void read(TemplateRef& v, const json& j, LoadContext& ctx);
+  static void read(TemplateRef& v, const JsonValue& j, LoadContext& ctx);
   static json write(const TemplateRef& v) { return v.name.empty() ? json(nullptr) : json(v.name); }
 };
 template <class Kind>
 struct FieldCodec<Asset<Kind>> {
   static constexpr FieldKind kind = FieldKind::asset;
-  static void read(Asset<Kind>& v, const json& j, LoadContext& ctx) {
+  static void read(Asset<Kind>& v, const JsonValue& j, LoadContext& ctx) {
     if (j.is_null()) {
       v.name.clear();
       return;
     }
     if (!j.is_string()) throw FieldError(std::string("expected the name of a ") + Kind::kind);
-    std::string name = j.get<std::string>();
+    std::string name(j.string());
     if (!name.empty() && !ctx.asset_exists(Kind::kind, name))
       throw FieldError(std::string("no ") + Kind::kind + " named " + content::quoted(name));
     v.name = std::move(name);
@@ -229,10 +235,10 @@ struct FieldCodec<Ref<U>> {
       std::is_same_v<U, GameObject> || std::is_same_v<U, Transform> ? FieldKind::object_link
                                                                     : FieldKind::component_link;
   /// Checks a link's JSON: a path, or empty for none.
-  static std::string path_of(const json& j) {
+  static std::string path_of(const JsonValue& j) {
     if (j.is_null()) return {};
     if (!j.is_string()) throw FieldError("expected a link (an object path) or null");
-    return j.get<std::string>();
+    return std::string(j.string());
   }
   /// Points `target` at the object or component at `path` (deferred time).
   static void resolve(Ref<U>& target, const std::string& path, LoadContext& ctx) {
@@ -252,7 +258,7 @@ struct FieldCodec<Ref<U>> {
     }
     target = Ref<U>(p);
   }
-  static void read(Ref<U>& v, const json& j, LoadContext& ctx) {
+  static void read(Ref<U>& v, const JsonValue& j, LoadContext& ctx) {
     std::string path = path_of(j);
     v.reset();
     int gen = ctx.claim(&v);
@@ -277,7 +283,7 @@ struct IsRef<Ref<U>> : std::true_type {};
 template <class E>
 struct FieldCodec<std::vector<E>> {
   static constexpr FieldKind kind = IsRef<E>::value ? FieldKind::link_list : FieldKind::list;
-  static void read(std::vector<E>& v, const json& j, LoadContext& ctx) {
+  static void read(std::vector<E>& v, const JsonValue& j, LoadContext& ctx) {
     if (!j.is_array()) throw FieldError("expected a list");
     if constexpr (IsRef<E>::value) {
       // Links resolve in one deferred write through the vector itself, which
@@ -323,7 +329,7 @@ using MethodArg = std::variant<std::monostate, std::string, int, float, bool>;
 struct FieldInfo {
   std::string name;
   FieldKind kind;
-  std::function<void(Component&, const json&, LoadContext&)> read;
+  std::function<void(Component&, const JsonValue&, LoadContext&)> read;
   std::function<json(const Component&)> write;
   /// Enumerations: the number of the value (the dump writes it beside the name).
   std::function<long long(const Component&)> enum_value;
@@ -394,6 +400,10 @@ class Registry {
   };
   std::map<std::string, Pending, std::less<>> types_;
   std::map<std::type_index, std::string> by_type_;
+  // What find(std::type_index) answered, by the address of the type's name
+  // (every component attached asks): no name comparisons. Emptied whenever
+  // by_type_ changes.
+  std::unordered_map<const char*, const TypeInfo*> found_by_type_;
 };
 
 template <class T>
@@ -435,7 +445,7 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldCodec<M>::kind;
-    f.read = [member](Component& c, const json& j, LoadContext& ctx) {
+    f.read = [member](Component& c, const JsonValue& j, LoadContext& ctx) {
       FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx);
     };
     f.write = [member](const Component& c) { return FieldCodec<M>::write(static_cast<const T&>(c).*member); };
@@ -457,7 +467,7 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldCodec<M>::kind;
-    f.read = [at](Component& c, const json& j, LoadContext& ctx) {
+    f.read = [at](Component& c, const JsonValue& j, LoadContext& ctx) {
       if (M* slot = at(static_cast<T&>(c))) {
         FieldCodec<M>::read(*slot, j, ctx);
       } else {
@@ -498,7 +508,7 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldKind::enumeration;
-    f.read = [member, table](Component& c, const json& j, LoadContext&) {
+    f.read = [member, table](Component& c, const JsonValue& j, LoadContext&) {
       E& dst = static_cast<T&>(c).*member;
       auto known = [&] {
         std::string k;
@@ -506,12 +516,13 @@ class TypeBuilder {
         return k;
       };
       if (j.is_string()) {
+        const std::string_view name = j.string();
         for (auto& [n, v] : table)
-          if (n == j.get<std::string>()) {
+          if (n == name) {
             dst = v;
             return;
           }
-        throw FieldError("unknown value " + content::quoted(j.get<std::string>()) + " (known: " + known() + ")");
+        throw FieldError("unknown value " + content::quoted(name) + " (known: " + known() + ")");
       }
       if (long long number = 0; content::whole_number(j, number)) {
         for (auto& [n, v] : table)

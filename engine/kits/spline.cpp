@@ -19,15 +19,16 @@ float clamp_relative(float r) { return r >= 0.0f ? (r <= 1.0f ? r : 1.0f) : 0.0f
 
 // --- content -------------------------------------------------------------------------------
 
-void FieldCodec<SplineConnection>::read(SplineConnection& v, const json& j, LoadContext& ctx) {
+void FieldCodec<SplineConnection>::read(SplineConnection& v, const JsonValue& j, LoadContext& ctx) {
   if (!j.is_object() || !j.contains("spline"))
     throw FieldError("expected {\"point\": i, \"spline\": link, \"other_point\": j}");
-  for (auto& [key, value] : j.items())
-    if (key != "point" && key != "spline" && key != "other_point") throw FieldError("unknown key " + content::quoted(key));
-  if (j.contains("point")) FieldCodec<int>::read(v.point, j["point"], ctx);
-  if (j.contains("other_point")) FieldCodec<int>::read(v.other_point, j["other_point"], ctx);
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (const std::string_view key = j.key(i); key != "point" && key != "spline" && key != "other_point")
+      throw FieldError("unknown key " + content::quoted(key));
+  if (const JsonValue point = j.find("point")) FieldCodec<int>::read(v.point, point, ctx);
+  if (const JsonValue other = j.find("other_point")) FieldCodec<int>::read(v.other_point, other, ctx);
   if (v.point < 0 || v.other_point < 0) throw FieldError("control point indices are 0 or more");
-  FieldCodec<Ref<Spline>>::read(v.other, j["spline"], ctx);
+  FieldCodec<Ref<Spline>>::read(v.other, j.find("spline"), ctx);
 }
 
 json FieldCodec<SplineConnection>::write(const SplineConnection& v) {

@@ -61,7 +61,7 @@ struct SplineConnection {
 template <>
 struct FieldCodec<SplineConnection> {
   static constexpr FieldKind kind = FieldKind::list;
-  static void read(SplineConnection& v, const json& j, LoadContext& ctx);
+  static void read(SplineConnection& v, const JsonValue& j, LoadContext& ctx);
   static json write(const SplineConnection& v);
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/content.h"
+#include "engine/core/content_json.h"
 #include "engine/scene/content_check.h"
 
 namespace engine {
@@ -128,19 +129,20 @@ bool Loader::build_scene(const std::string& scene_name) {
   }
   std::string file = scene_file(scene_name);
   std::vector<ContentError> read_faults;
-  auto j = content::read_json_checked(file, read_faults);
-  if (!j) {
+  const auto doc = content::read_document_checked(file, read_faults);
+  if (!doc) {
     for (auto& e : read_faults) fail(e.file, e.object_path, e.field, e.message);
     return false;
   }
-  if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+  const JsonValue objects = doc->root().find("objects");
+  if (!objects.is_array()) {
     fail(file, "", "", "a scene is an object with an \"objects\" list");
     return false;
   }
   contexts_.push_back(std::make_unique<FileContext>(*this, file, nullptr));
   FileContext& ctx = *contexts_.back();
-  for (auto& node : (*j)["objects"]) {
-    if (GameObject* o = build_node(node, nullptr, ctx, "")) scene_roots_.push_back(o);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (GameObject* o = build_node(objects[i], nullptr, ctx, "")) scene_roots_.push_back(o);
   }
   roots_ = scene_roots_;
   return errors_.empty();
@@ -153,6 +155,11 @@ GameObject* Loader::build_template(const std::string& template_name, Transform* 
   return o;
 }
 
+struct Loader::ParsedTemplate {
+  content::JsonDocument doc;
+  JsonValue root;  // the node: the file's "root" member, or the file's value
+};
+
 namespace {
 // Parsed templates, kept across loaders: the spawner instantiates at run time
 // and must not read and parse a file per animal. Keyed by full path and
@@ -161,7 +168,7 @@ namespace {
 struct CachedTemplate {
   std::filesystem::file_time_type written;
   std::uintmax_t size = 0;
-  std::shared_ptr<const json> root;
+  std::shared_ptr<const Loader::ParsedTemplate> parsed;
 };
 std::map<std::filesystem::path, CachedTemplate>& template_cache() {
   static std::map<std::filesystem::path, CachedTemplate> cache;
@@ -169,7 +176,7 @@ std::map<std::filesystem::path, CachedTemplate>& template_cache() {
 }
 }  // namespace
 
-std::shared_ptr<const json> Loader::template_json(const std::string& name, FileContext& ctx) {
+std::shared_ptr<const Loader::ParsedTemplate> Loader::template_json(const std::string& name, FileContext& ctx) {
   // Checked before the name touches a path: "../scenes/X" must not read a scene.
   if (!content::valid_asset_name(name)) {
     ctx.fail(content::quoted(name) + " is not a template name" + kNameRule);
@@ -182,21 +189,23 @@ std::shared_ptr<const json> Loader::template_json(const std::string& name, FileC
   auto& cache = template_cache();
   if (!ec)
     if (auto it = cache.find(full); it != cache.end() && it->second.written == written && it->second.size == size)
-      return it->second.root;
+      return it->second.parsed;
   std::string err;
-  auto j = content::read_json(template_file(name), &err);
-  if (!j) {
+  auto doc = content::read_document(template_file(name), &err);
+  if (!doc) {
     ctx.fail(template_exists(name) ? err : "no template named " + content::quoted(name));
     return nullptr;
   }
-  json root = j->is_object() && j->contains("root") ? (*j)["root"] : *j;
-  if (!root.is_object()) {
+  auto parsed = std::make_shared<ParsedTemplate>();
+  parsed->doc = std::move(*doc);
+  parsed->root = parsed->doc.root();
+  if (const JsonValue r = parsed->root.find("root")) parsed->root = r;
+  if (!parsed->root.is_object()) {
     fail(template_file(name), "", "", "a template is an object node (or {\"root\": node})");
     return nullptr;
   }
-  auto shared = std::make_shared<const json>(std::move(root));
-  if (!ec) cache[full] = {written, size, shared};
-  return shared;
+  if (!ec) cache[full] = {written, size, parsed};
+  return parsed;
 }
 
 GameObject* Loader::instantiate_template(const std::string& name, Transform* parent, FileContext& outer,
@@ -218,12 +227,12 @@ GameObject* Loader::instantiate_template(const std::string& name, Transform* par
   }
   if (!outer.template_name.empty())
     template_edges_.push_back({outer.template_name, name, outer.file, where, "template", true});
-  std::shared_ptr<const json> node = template_json(name, outer);
-  if (!node) return nullptr;
+  const std::shared_ptr<const ParsedTemplate> parsed = template_json(name, outer);
+  if (!parsed) return nullptr;
   template_stack_.push_back(name);
   contexts_.push_back(std::make_unique<FileContext>(*this, template_file(name), nullptr));
   FileContext& ctx = *contexts_.back();
-  GameObject* o = build_node(*node, parent, ctx, "");
+  GameObject* o = build_node(parsed->root, parent, ctx, "");
   template_stack_.pop_back();
   return o;
 }
@@ -243,7 +252,8 @@ GameObject* Loader::make_object(const std::string& name, Transform* parent, File
   return o;
 }
 
-GameObject* Loader::build_node(const json& node, Transform* parent, FileContext& ctx, const std::string& parent_path) {
+GameObject* Loader::build_node(const JsonValue& node, Transform* parent, FileContext& ctx,
+                               const std::string& parent_path) {
   ctx.current_object = parent_path;
   ctx.current_field.clear();
   if (!node.is_object()) {
@@ -253,29 +263,28 @@ GameObject* Loader::build_node(const json& node, Transform* parent, FileContext&
   // A name of the wrong type or size is reported by apply_node; the path
   // uses the default meanwhile.
   std::string name;
-  if (auto it = node.find("name"); it != node.end() && it->is_string())
-    if (const auto& s = it->get_ref<const std::string&>(); s.size() <= content::kMaxNameBytes) name = s;
+  if (const JsonValue n = node.find("name"); n.is_string() && n.string().size() <= content::kMaxNameBytes)
+    name = n.string();
   if (depth_of(parent) >= kMaxObjectDepth) {
     ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels; the rest are not built");
     return nullptr;
   }
   GameObject* o = nullptr;
-  const auto template_key = node.find("template");
-  const bool is_instance = template_key != node.end();
-  const json* tname = is_instance ? &*template_key : nullptr;
+  const JsonValue tname = node.find("template");
+  const bool is_instance = static_cast<bool>(tname);
   // An instance is known by its own name, else its template's.
-  std::string shown = !name.empty()                    ? name
-                      : tname && tname->is_string()    ? content::clip(tname->get_ref<const std::string&>())
-                                                       : "GameObject";
+  std::string shown = !name.empty()         ? name
+                      : tname.is_string()   ? content::clip(tname.string())
+                                            : "GameObject";
   std::string path = parent_path.empty() ? shown : parent_path + "/" + shown;
   ctx.current_object = path;
   if (is_instance) {
-    if (!tname->is_string()) {
+    if (!tname.is_string()) {
       ctx.current_field = "template";
       ctx.fail("expected a template name");
       return nullptr;
     }
-    o = instantiate_template(tname->get<std::string>(), parent, ctx, path);
+    o = instantiate_template(std::string(tname.string()), parent, ctx, path);
   } else {
     o = make_object(shown, parent, ctx);
   }
@@ -286,11 +295,11 @@ GameObject* Loader::build_node(const json& node, Transform* parent, FileContext&
   return o;
 }
 
-void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool is_instance) {
+void Loader::apply_node(GameObject& o, const JsonValue& node, FileContext& ctx, bool is_instance) {
   static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                 "components", "children", "template", "overrides", "comment"};
-  for (const auto& item : node.items()) {
-    const std::string& k = item.key();  // not a structured binding: clang 14 cannot capture one
+  for (std::size_t i = 0; i < node.size(); ++i) {
+    const std::string_view k = node.key(i);
     if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) == std::end(known)) {
       ctx.current_field = content::clip(k);
       ctx.fail("unknown key");
@@ -304,25 +313,26 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
     ctx.current_field.clear();
     return false;
   };
-  auto short_string = [&](const char* key) {
-    const json& v = node[key];
-    return check(key, v.is_string() && v.get_ref<const std::string&>().size() <= content::kMaxNameBytes,
-                 "a string of at most 256 bytes");
+  auto short_string = [&](const char* key, const JsonValue& v) {
+    return check(key, v.is_string() && v.string().size() <= content::kMaxNameBytes, "a string of at most 256 bytes");
   };
   static_assert(content::kMaxNameBytes == 256, "the message above names the limit");
-  if (node.contains("name") && short_string("name")) o.set_name(node["name"]);
-  if (node.contains("tag") && short_string("tag")) o.set_tag(node["tag"]);
-  if (node.contains("layer") &&
-      check("layer", node["layer"].is_number_integer() && node["layer"] >= 0 && node["layer"] < 32,
-            "a layer 0..31"))
-    o.set_layer(node["layer"]);
-  if (node.contains("active") && check("active", node["active"].is_boolean(), "true or false"))
-    o.set_active(node["active"].get<bool>());  // not created yet: only the flags and the tag index move
+  if (const JsonValue v = node.find("name"); v && short_string("name", v)) o.set_name(std::string(v.string()));
+  if (const JsonValue v = node.find("tag"); v && short_string("tag", v)) o.set_tag(std::string(v.string()));
+  if (const JsonValue v = node.find("layer")) {
+    int layer = -1;
+    if (check("layer", v.is_number_integer() && content::whole_number(v, layer) && layer >= 0 && layer < 32,
+              "a layer 0..31"))
+      o.set_layer(layer);
+  }
+  if (const JsonValue v = node.find("active"); v && check("active", v.is_boolean(), "true or false"))
+    o.set_active(v.boolean());  // not created yet: only the flags and the tag index move
   // The pose keys read like vector fields: finite numbers only.
   auto vec = [&](const char* key, Vector3& out) {
-    if (!node.contains(key)) return false;
+    const JsonValue v = node.find(key);
+    if (!v) return false;
     try {
-      FieldCodec<Vector3>::read(out, node[key], ctx);
+      FieldCodec<Vector3>::read(out, v, ctx);
       return true;
     } catch (const FieldError& e) {
       ctx.current_field = key;
@@ -335,24 +345,25 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
   if (vec("position", v)) o.transform().set_local_position(v);
   if (vec("rotation", v)) o.transform().set_local_rotation(Quaternion::euler(v));
   if (vec("scale", v)) o.transform().set_local_scale(v);
-  if (node.contains("components")) {
-    if (check("components", node["components"].is_array(), "a list of components"))
-      apply_components(o, node["components"], ctx);
+  if (const JsonValue list = node.find("components")) {
+    if (check("components", list.is_array(), "a list of components")) apply_components(o, list, ctx);
   }
   std::string here = ctx.current_object;
-  if (node.contains("children")) {
-    if (check("children", node["children"].is_array(), "a list of objects"))
-      for (auto& c : node["children"]) {
-        build_node(c, &o.transform(), ctx, here);
+  if (const JsonValue children = node.find("children")) {
+    if (check("children", children.is_array(), "a list of objects"))
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        build_node(children[i], &o.transform(), ctx, here);
         ctx.current_object = here;
       }
   }
-  if (node.contains("overrides")) {
+  if (const JsonValue overrides = node.find("overrides")) {
     if (!is_instance) {
       ctx.current_field = "overrides";
       ctx.fail("overrides belong on a template instance");
-    } else if (check("overrides", node["overrides"].is_object(), "an object of child path -> changes")) {
-      for (auto& [p, patch] : node["overrides"].items()) {
+    } else if (check("overrides", overrides.is_object(), "an object of child path -> changes")) {
+      for (std::size_t i = 0; i < overrides.size(); ++i) {
+        const std::string_view p = overrides.key(i);
+        const JsonValue patch = overrides.value(i);
         Transform* t = o.transform().find(p);
         ctx.current_object = here + "/" + content::clip(p);
         if (!t) {
@@ -376,21 +387,22 @@ void Loader::apply_node(GameObject& o, const json& node, FileContext& ctx, bool 
   }
 }
 
-void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx) {
+void Loader::apply_components(GameObject& o, const JsonValue& list, FileContext& ctx) {
   // The components the object had before this list (a template's): the n-th
   // entry of a type takes the n-th of them of that type, so a list may also
   // add a second component of a type (two audio sources).
   const std::size_t before = o.components().size();
   std::vector<const TypeInfo*> taken;  // the type of each entry so far
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const json& cj = list[i];
+    const JsonValue cj = list[i];
     ctx.current_field.clear();
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    const JsonValue type_name = cj.find("type");
+    if (!type_name.is_string()) {
       ctx.current_field = "components[" + std::to_string(i) + "]";
       ctx.fail("a component is an object with a \"type\"");
       continue;
     }
-    std::string type = cj["type"];
+    const std::string type(type_name.string());
     const TypeInfo* info = Registry::instance().find(type);
     if (!info) {
       ctx.current_field = content::clip(type);
@@ -419,12 +431,14 @@ void Loader::apply_components(GameObject& o, const json& list, FileContext& ctx)
       c = made.get();
       o.attach(std::move(made));
     }
-    for (auto& [k, v] : cj.items()) {
+    for (std::size_t m = 0; m < cj.size(); ++m) {
+      const std::string_view k = cj.key(m);
+      const JsonValue v = cj.value(m);
       if (k == "type" || k == "comment") continue;
       ctx.current_field = type + "." + content::clip(k);
       if (k == "enabled") {
         if (!v.is_boolean()) ctx.fail("expected true or false");
-        else c->enabled_ = v.get<bool>();
+        else c->enabled_ = v.boolean();
         continue;
       }
       const FieldInfo* f = info->field(k);

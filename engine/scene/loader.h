@@ -61,16 +61,18 @@ class Loader {
   static std::vector<std::string> list(const std::string& folder);
 
   class FileContext;
+  /// A template file as read: its document and its root node.
+  struct ParsedTemplate;
 
  private:
   friend class FileContext;
-  GameObject* build_node(const json& node, Transform* parent, FileContext& ctx, const std::string& path);
+  GameObject* build_node(const JsonValue& node, Transform* parent, FileContext& ctx, const std::string& path);
   GameObject* make_object(const std::string& name, Transform* parent, FileContext& ctx);
-  void apply_node(GameObject& o, const json& node, FileContext& ctx, bool is_instance);
-  void apply_components(GameObject& o, const json& list, FileContext& ctx);
+  void apply_node(GameObject& o, const JsonValue& node, FileContext& ctx, bool is_instance);
+  void apply_components(GameObject& o, const JsonValue& list, FileContext& ctx);
   GameObject* instantiate_template(const std::string& name, Transform* parent, FileContext& outer,
                                    const std::string& where);
-  std::shared_ptr<const json> template_json(const std::string& name, FileContext& ctx);
+  std::shared_ptr<const ParsedTemplate> template_json(const std::string& name, FileContext& ctx);
   void fail(const std::string& file, const std::string& path, const std::string& field, const std::string& msg);
 
   World& world_;

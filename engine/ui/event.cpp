@@ -9,10 +9,10 @@ namespace {
 constexpr std::array<const char*, 5> kArgNames = {"nothing", "a string", "an int", "a float", "a bool"};
 
 /// The argument of a content listener, coerced to what the method takes.
-MethodArg read_argument(const json& j, std::size_t want) {
+MethodArg read_argument(const JsonValue& j, std::size_t want) {
   switch (want) {
     case 1:
-      if (j.is_string()) return j.get<std::string>();
+      if (j.is_string()) return std::string(j.string());
       break;
     case 2:
       if (j.is_number_integer()) return j.get<int>();
@@ -23,7 +23,7 @@ MethodArg read_argument(const json& j, std::size_t want) {
       if (j.is_number()) return j.get<float>();
       break;
     case 4:
-      if (j.is_boolean()) return j.get<bool>();
+      if (j.is_boolean()) return j.boolean();
       break;
     default:
       break;
@@ -74,35 +74,40 @@ void call_persistent(const PersistentListener& l, const MethodArg& value) {
   m->call(*c, l.dynamic ? value : l.argument);
 }
 
-void read_listeners(std::vector<PersistentListener>& out, const json& j, LoadContext& ctx, std::size_t value_index) {
+void read_listeners(std::vector<PersistentListener>& out, const JsonValue& j, LoadContext& ctx,
+                    std::size_t value_index) {
   if (!j.is_array()) throw FieldError("expected a list of listeners");
   out.clear();
   out.resize(j.size());  // sized first: deferred link writes point into it
   for (std::size_t i = 0; i < j.size(); ++i) {
-    const json& e = j[i];
+    const JsonValue e = j[i];
     PersistentListener& l = out[i];
     const std::string where = "listener " + std::to_string(i) + ": ";
     if (!e.is_object()) throw FieldError(where + "expected {\"target\", \"component\", \"method\"}");
-    for (auto& [k, v] : e.items())
-      if (k != "target" && k != "component" && k != "method" && k != "argument" && k != "dynamic" && k != "comment")
-        throw FieldError(where + "unknown key " + content::quoted(k));
-    for (const char* k : {"target", "component", "method"})
-      if (!e.contains(k) || !e[k].is_string() || e[k].get<std::string>().empty())
-        throw FieldError(where + "\"" + k + "\" must be a non-empty string");
-    l.target_path = e["target"].get<std::string>();
-    l.component = e["component"].get<std::string>();
-    l.method = e["method"].get<std::string>();
-    if (e.contains("dynamic")) {
-      if (!e["dynamic"].is_boolean()) throw FieldError(where + "\"dynamic\" must be true or false");
-      l.dynamic = e["dynamic"].get<bool>();
+    for (std::size_t k = 0; k < e.size(); ++k) {
+      const std::string_view key = e.key(k);
+      if (key != "target" && key != "component" && key != "method" && key != "argument" && key != "dynamic" &&
+          key != "comment")
+        throw FieldError(where + "unknown key " + content::quoted(key));
     }
-    if (l.dynamic && e.contains("argument")) throw FieldError(where + "a dynamic listener takes no \"argument\"");
+    for (const char* k : {"target", "component", "method"})
+      if (const JsonValue v = e.find(k); !v.is_string() || v.string().empty())
+        throw FieldError(where + "\"" + k + "\" must be a non-empty string");
+    l.target_path = e.find("target").string();
+    l.component = e.find("component").string();
+    l.method = e.find("method").string();
+    if (const JsonValue dynamic = e.find("dynamic")) {
+      if (!dynamic.is_boolean()) throw FieldError(where + "\"dynamic\" must be true or false");
+      l.dynamic = dynamic.boolean();
+    }
+    const JsonValue argument = e.find("argument");
+    if (l.dynamic && argument) throw FieldError(where + "a dynamic listener takes no \"argument\"");
     // A missing argument calls the method with its type's default (empty, 0, false).
-    if (e.contains("argument"))
+    if (argument)
       if (const TypeInfo* type = Registry::instance().find(l.component))
         if (const MethodInfo* m = type->method(l.method)) {
           try {
-            l.argument = read_argument(e["argument"], m->arg_index);
+            l.argument = read_argument(argument, m->arg_index);
           } catch (const FieldError& err) {
             throw FieldError(where + err.what());
           }

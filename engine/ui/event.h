@@ -52,7 +52,8 @@ std::string check_listener(const PersistentListener& l, std::size_t value_index)
 /// Calls one content listener; throws MissingReferenceError when its target
 /// object or component is gone.
 void call_persistent(const PersistentListener& l, const MethodArg& value);
-void read_listeners(std::vector<PersistentListener>& out, const json& j, LoadContext& ctx, std::size_t value_index);
+void read_listeners(std::vector<PersistentListener>& out, const JsonValue& j, LoadContext& ctx,
+                    std::size_t value_index);
 json write_listeners(const std::vector<PersistentListener>& listeners);
 }  // namespace detail
 
@@ -138,7 +139,7 @@ bool UIEvent<A...>::add_persistent_listener(GameObject& target, std::string comp
 template <class... A>
 struct FieldCodec<UIEvent<A...>> {
   static constexpr FieldKind kind = FieldKind::list;
-  static void read(UIEvent<A...>& e, const json& j, LoadContext& ctx) {
+  static void read(UIEvent<A...>& e, const JsonValue& j, LoadContext& ctx) {
     detail::read_listeners(e.persistent(), j, ctx, event_arg_index<A...>);
   }
   static json write(const UIEvent<A...>& e) { return detail::write_listeners(e.persistent()); }

@@ -8,7 +8,7 @@ std::ostream& operator<<(std::ostream& os, const Rect& r) {
   return os << "(x:" << r.x << ", y:" << r.y << ", width:" << r.width << ", height:" << r.height << ")";
 }
 
-void FieldCodec<Rect>::read(Rect& v, const json& j, LoadContext&) {
+void FieldCodec<Rect>::read(Rect& v, const JsonValue& j, LoadContext&) {
   if (!j.is_array() || j.size() != 4) throw FieldError("expected [x, y, width, height]");
   float f[4];
   for (std::size_t i = 0; i < 4; ++i) {

@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& os, const Rect& r);
 template <>
 struct FieldCodec<Rect> {
   static constexpr FieldKind kind = FieldKind::list;
-  static void read(Rect& v, const json& j, LoadContext&);
+  static void read(Rect& v, const JsonValue& j, LoadContext&);
   static json write(const Rect& v) { return json::array({v.x, v.y, v.width, v.height}); }
 };
 

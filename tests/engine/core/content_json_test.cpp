@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         Text{"fractions and exponents", "[1.5, -0.0, 0.1, 1e3, 1E+2, 2e-3, 1.7976931348623157e308, 4.9e-324]"},
         Text{"a number below the smallest double", "[1e-400, -1e-400]"},
         Text{"a number past the largest double", "[1e400]"},
+        Text{"short decimals", "[0.0, -0.0, 0.1, 0.2, 0.3, -25.5, 1.2, 3.14159, 0.000001, 100.25, 12345.6789]"},
+        Text{"decimals at the edge of exact digits",
+             "[9007199254740992.0, 9007199254740993.0, 900719925474099.35, 0.9007199254740993,"
+             " 0.1234567890123456789, 1.0000000000000000000001, 0.0000000000000000000001, 0.00000000000000000000001]"},
         Text{"a leading zero", "[01]"},
         Text{"a bare minus", "[-]"},
         Text{"a dot without digits", "[1.]"},
@@ -155,6 +161,52 @@ TEST(JsonDocument, MutatedTextsGetParseJsonsVerdict) {
   // Both kinds of mutant occur, so both sides of the verdict were compared.
   EXPECT_GT(read, 100);
   EXPECT_GT(refused, 100);
+}
+
+// Decimals of every length around the exact-digit limits read to the same
+// double, bit for bit, as the parser behind parse_json reads them.
+TEST(JsonDocument, DecimalsReadAsTheParserReadsThem) {
+  std::uint32_t state = 777;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::string text = "[";
+  for (int i = 0; i < 20000; ++i) {
+    if (i) text += ',';
+    if (next() % 4 == 0) text += '-';
+    const int whole_digits = 1 + static_cast<int>(next() % 18), fraction_digits = 1 + static_cast<int>(next() % 25);
+    text += static_cast<char>('0' + (whole_digits > 1 ? 1 + next() % 9 : next() % 10));  // no leading zero
+    for (int d = 1; d < whole_digits; ++d) text += static_cast<char>('0' + next() % 10);
+    text += '.';
+    for (int d = 0; d < fraction_digits; ++d) text += static_cast<char>('0' + next() % 10);
+  }
+  text += ']';
+  const auto expected = content::parse_json(text);
+  const auto doc = JsonDocument::read(text, 64);
+  ASSERT_TRUE(expected && doc);
+  ASSERT_EQ(doc->root().size(), expected->size());
+  for (std::size_t i = 0; i < expected->size(); ++i) {
+    const double want = (*expected)[i].get<double>(), got = doc->root()[i].get<double>();
+    ASSERT_EQ(std::memcmp(&want, &got, sizeof(double)), 0) << "item " << i << ": " << (*expected)[i].dump();
+  }
+}
+
+// A document read in place takes the text over, and leaves a refused text as it was.
+TEST(JsonDocument, ReadInPlaceTakesTheTextOrLeavesIt) {
+  std::string good = R"({"a": [1, "two"]})", bad = R"({"a": [1, "two"})";
+  const std::string bad_before = bad;
+  const auto doc = JsonDocument::read_in_place(good, 64);
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(good.empty());
+  EXPECT_EQ(doc->root().find("a")[1].string(), "two");
+  EXPECT_FALSE(JsonDocument::read_in_place(bad, 64));
+  EXPECT_EQ(bad, bad_before);
+  std::string error;
+  EXPECT_FALSE(content::take_document(bad, &error));
+  std::string expected_error;
+  content::parse_json(bad_before, &expected_error);
+  EXPECT_EQ(error, expected_error);
 }
 
 TEST(JsonDocument, MembersComeInKeyOrderWithTheLastOfARepeatedKey) {

@@ -485,6 +485,9 @@ TEST(ReadJson, ClipKeepsWholeCharactersAndHidesControls) {
   EXPECT_EQ(content::clip("abc", 5), "abc");
   EXPECT_EQ(content::clip("abcdef", 3), "abc\u2026(3 more bytes)");
   EXPECT_EQ(content::clip("a\n\tb", 10), "a\\n\\tb");
+  EXPECT_EQ(content::clip("abc", 3), "abc");  // at the limit exactly
+  EXPECT_EQ(content::clip("a\\b ~", 10), "a\\\\b ~");
+  EXPECT_EQ(content::clip("x\x7Fy", 10), "x\\u{007F}y");
   EXPECT_EQ(content::clip("高分", 4), "高\u2026(3 more bytes)");  // each is three bytes: the second is not split
   EXPECT_EQ(content::quoted(std::string(100, 'x'), 2), "\"xx\u2026(98 more bytes)\"");
 }

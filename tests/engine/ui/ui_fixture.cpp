@@ -31,8 +31,9 @@ std::vector<std::string> read_field(World& w, Component& c, const std::string& f
   TestLoadContext ctx(w);
   const FieldInfo* f = c.type_info() ? c.type_info()->field(field) : nullptr;
   if (!f) return {"no field " + field};
+  const content::JsonDocument doc = content::JsonDocument::from_json(value);
   try {
-    f->read(c, value, ctx);
+    f->read(c, doc.root(), ctx);
   } catch (const FieldError& e) {
     return {e.what()};
   }
