@@ -228,26 +228,6 @@ Vector3 Quaternion::euler_angles() const {
   return {wrap360(ex), wrap360(ey), wrap360(ez)};
 }
 
-Quaternion Quaternion::normalized() const {
-  float m = std::sqrt(x * x + y * y + z * z + w * w);
-  if (m < 1e-12f) return identity();
-  return {x / m, y / m, z / m, w / m};
-}
-
-Quaternion Quaternion::operator*(const Quaternion& r) const {
-  return {w * r.x + x * r.w + y * r.z - z * r.y,
-          w * r.y + y * r.w + z * r.x - x * r.z,
-          w * r.z + z * r.w + x * r.y - y * r.x,
-          w * r.w - x * r.x - y * r.y - z * r.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v' = v + 2w(u x v) + 2 u x (u x v), u = (x, y, z).
-  Vector3 u{x, y, z};
-  Vector3 t = cross(u, v) * 2.0f;
-  return v + t * w + cross(u, t);
-}
-
 Quaternion Quaternion::look_rotation(Vector3 forward, Vector3 up) {
   Vector3 f = forward.normalized();
   if (f == Vector3::zero()) return identity();

@@ -147,11 +147,26 @@ struct Quaternion {
 
   /// Euler angles of this rotation in the order above, each in [0, 360).
   Vector3 euler_angles() const;
-  Quaternion normalized() const;
+  // Inline: every pose write and world read composes or normalizes one.
+  Quaternion normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-12f) return identity();
+    return {x / m, y / m, z / m, w / m};
+  }
   Quaternion inverse() const { return {-x, -y, -z, w}; }
 
-  Quaternion operator*(const Quaternion& r) const;
-  Vector3 operator*(Vector3 v) const;
+  Quaternion operator*(const Quaternion& r) const {
+    return {w * r.x + x * r.w + y * r.z - z * r.y,
+            w * r.y + y * r.w + z * r.x - x * r.z,
+            w * r.z + z * r.w + x * r.y - y * r.x,
+            w * r.w - x * r.x - y * r.y - z * r.z};
+  }
+  Vector3 operator*(Vector3 v) const {
+    // v' = v + 2w(u x v) + 2 u x (u x v), u = (x, y, z).
+    Vector3 u{x, y, z};
+    Vector3 t = cross(u, v) * 2.0f;
+    return v + t * w + cross(u, t);
+  }
   constexpr bool operator==(const Quaternion&) const = default;
 };
 inline float dot(const Quaternion& a, const Quaternion& b) {

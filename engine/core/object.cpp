@@ -101,29 +101,30 @@ void Transform::set_sibling_index(int index) {
   sib.insert(sib.begin() + index, this);
 }
 
-void Transform::add_child(Transform* c) {
-  children_.push_back(c);
-  c->next_sibling_ = first_child_;
-  first_child_ = c;
-}
+void Transform::add_child(Transform* c) { children_.push_back(c); }
 
 void Transform::remove_child(Transform* c) {
   const auto it = std::find(children_.begin(), children_.end(), c);
   if (it == children_.end()) return;
   children_.erase(it);
-  for (Transform** link = &first_child_; *link; link = &(*link)->next_sibling_)
+  unlist_child(c);
+}
+
+void Transform::unlist_child(Transform* c) {
+  if (!(c->version_and_flags_ & kListed)) return;
+  for (Transform** link = &first_filled_child_; *link; link = &(*link)->next_filled_sibling_)
     if (*link == c) {
-      *link = c->next_sibling_;
+      *link = c->next_filled_sibling_;
       break;
     }
-  c->next_sibling_ = nullptr;
+  c->version_and_flags_ &= ~kListed;
 }
 
 // Versions come from one counter, so the newest move anywhere up the chain
 // is the largest: the chain's maximum changes whenever any of it moves.
 void Transform::mark_moved() {
   static std::uint64_t counter = 0;
-  version_and_flags_ = (++counter << kFlagBits) | (version_and_flags_ & (kFresh | kInverseFresh));
+  version_and_flags_ = (++counter << kFlagBits) | (version_and_flags_ & ((std::uint64_t{1} << kFlagBits) - 1));
   invalidate_world();
 }
 
@@ -136,9 +137,15 @@ void Transform::invalidate_subtree() {
   while (stack.size() > base) {
     Transform* t = stack.back();
     stack.pop_back();
-    t->version_and_flags_ &= ~(kFresh | kInverseFresh);
-    for (Transform* c = t->first_child_; c; c = c->next_sibling_)
+    t->version_and_flags_ &= ~kCacheFlags;
+    // Every filled child is listed, so the unlisted ones (most bones between
+    // two reads of a rig) are stale already and never read here. The list
+    // is emptied: a listed child's link is only followed while it is listed.
+    for (Transform* c = t->first_filled_child_; c; c = c->next_filled_sibling_) {
+      c->version_and_flags_ &= ~kListed;
       if (c->fresh()) stack.push_back(c);
+    }
+    t->first_filled_child_ = nullptr;
   }
 }
 
@@ -184,6 +191,13 @@ void Transform::compute_world() const {
     world_.version = version();
   }
   version_and_flags_ = (version_and_flags_ & ~kInverseFresh) | kFresh;
+  // Filled after its parent, so the parent is fresh: listed until the
+  // parent is next marked stale (or this transform leaves it).
+  if (parent_ && !(version_and_flags_ & kListed)) {
+    next_filled_sibling_ = parent_->first_filled_child_;
+    parent_->first_filled_child_ = const_cast<Transform*>(this);
+    version_and_flags_ |= kListed;
+  }
 }
 
 Matrix4x4 Transform::world_to_local_matrix() const {

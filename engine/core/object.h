@@ -118,11 +118,15 @@ class Transform final : public Object {
   void mark_moved();
   /// Marks this transform and every descendant stale. A stale transform's
   /// descendants are always stale too (a cache is only filled after its
-  /// parent's), so the walk stops at one already stale.
+  /// parent's), so the walk stops at one already stale; and it follows only
+  /// the children listed as filled since their parent's last marking, never
+  /// reading a child that has not been filled.
   void invalidate_world() {
     if (fresh()) invalidate_subtree();
   }
   void invalidate_subtree();
+  /// Takes `c` out of this transform's list of filled children.
+  void unlist_child(Transform* c);
   /// Adds `c` as the last child, or takes it out of the children.
   void add_child(Transform* c);
   void remove_child(Transform* c);
@@ -143,10 +147,12 @@ class Transform final : public Object {
   void compute_world() const;
 
   // The version (the move counter's value at the last local change) and
-  // the cache's two flags share one word.
+  // the cache's flags share one word.
   static constexpr std::uint64_t kFresh = 1;         // world_ holds the world values
   static constexpr std::uint64_t kInverseFresh = 2;  // world_to_local_ too (implies kFresh)
-  static constexpr int kFlagBits = 2;
+  static constexpr std::uint64_t kListed = 4;        // on the parent's list of filled children
+  static constexpr std::uint64_t kCacheFlags = kFresh | kInverseFresh;
+  static constexpr int kFlagBits = 3;
   std::uint64_t version() const { return version_and_flags_ >> kFlagBits; }
   bool fresh() const { return version_and_flags_ & kFresh; }
   bool inverse_fresh() const { return version_and_flags_ & kInverseFresh; }
@@ -154,18 +160,19 @@ class Transform final : public Object {
   // A transform starts a cache line in its object (GameObject), and its
   // members follow the frame's use of them. The first line, with the
   // handle, holds all that re-posing a bone reads and writes: the local
-  // values, the version and the cache's flags. The second: the parent, links
-  // to the children (in no particular order, so clearing a subtree's caches
-  // reads no list elsewhere), the world version, rotation and scale; the
-  // world matrix is the third. Then the children in their order, the owner
-  // and the rarely asked inverse.
+  // values, the version and the cache's flags. The second: the parent, the
+  // list of children filled since this transform was last marked stale
+  // (linked through the children, newest first; every filled child is on
+  // it, and a child that went stale by its own change may still be), the
+  // world version, rotation and scale; the world matrix is the third. Then
+  // the children in their order, the owner and the rarely asked inverse.
   Vector3 local_position_;
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::one();
   mutable std::uint64_t version_and_flags_ = 0;
   Transform* parent_ = nullptr;
-  Transform* first_child_ = nullptr;
-  Transform* next_sibling_ = nullptr;
+  mutable Transform* first_filled_child_ = nullptr;
+  mutable Transform* next_filled_sibling_ = nullptr;
   mutable WorldPose world_;
   std::vector<Transform*> children_;
   GameObject* owner_;

@@ -21,6 +21,8 @@ std::vector<std::uint32_t>& HandleTable::free_list() {
 }
 
 Handle HandleTable::add(Object* obj) {
+  const auto address = reinterpret_cast<std::uintptr_t>(obj);
+  if ((address & 7) != 0 || (address >> 48) != 0) throw std::bad_alloc();
   auto& s = slots();
   auto& f = free_list();
   std::uint32_t index;
@@ -33,15 +35,23 @@ Handle HandleTable::add(Object* obj) {
     view_ = s.data();
     view_size_ = s.size();
   }
-  s[index].object = obj;
-  return {index, s[index].generation};
+  const std::uint32_t generation = generation_of(s[index].word);
+  s[index].word = (static_cast<std::uint64_t>(address >> 3) << kGenerationBits) | generation;
+  return {index, generation};
 }
 
 void HandleTable::remove(Handle h) {
   auto& s = slots();
-  if (h.index == 0 || h.index >= s.size() || s[h.index].generation != h.generation) return;
-  s[h.index].object = nullptr;
-  ++s[h.index].generation;  // stale handles fail from now on
+  if (h.index == 0 || h.index >= s.size() || generation_of(s[h.index].word) != h.generation ||
+      !object_of(s[h.index].word))
+    return;
+  // Stale handles fail from now on. A slot out of generations keeps no
+  // object and no generation any handle holds (0), and is not reused.
+  if (h.generation == kMaxGeneration) {
+    s[h.index].word = 0;
+    return;
+  }
+  s[h.index].word = h.generation + 1;
   free_list().push_back(h.index);
 }
 

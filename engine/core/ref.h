@@ -58,19 +58,31 @@ class Object {
 /// destruction bumps its generation, so old handles fail their check.
 class HandleTable {
  public:
+  /// A slot whose generation would pass kMaxGeneration is never handed out
+  /// again, so no handle can ever match a later object in its slot.
+  static constexpr int kGenerationBits = 19;
+  static constexpr std::uint32_t kMaxGeneration = (std::uint32_t{1} << kGenerationBits) - 1;
+
+  /// Throws std::bad_alloc for an address the table cannot hold (not 8-byte
+  /// aligned, or above 48 bits: no user address on the supported systems).
   static Handle add(Object* obj);
   static void remove(Handle h);
   static Object* resolve(Handle h) noexcept {
     if (h.index == 0 || h.index >= view_size_) return nullptr;
-    const Slot& s = view_[h.index];
-    return s.generation == h.generation ? s.object : nullptr;
+    const std::uint64_t s = view_[h.index].word;
+    return (s & kMaxGeneration) == h.generation ? object_of(s) : nullptr;
   }
 
  private:
+  // One word a slot, so a cache line holds eight: the object's address
+  // (8-byte aligned, below 2^48, kept as address / 8) above the generation.
   struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
+    std::uint64_t word = 1;  // no object, generation 1
   };
+  static Object* object_of(std::uint64_t word) noexcept {
+    return reinterpret_cast<Object*>((word >> kGenerationBits) << 3);
+  }
+  static std::uint32_t generation_of(std::uint64_t word) { return static_cast<std::uint32_t>(word & kMaxGeneration); }
   static std::vector<Slot>& slots();
   static std::vector<std::uint32_t>& free_list();
   // The slots as resolve reads them: constant-initialised, so a lookup is

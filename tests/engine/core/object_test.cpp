@@ -1,6 +1,9 @@
 // Lifecycle order, activation, destruction, handles and lookups.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,46 @@ TEST(Refs, EmptyDeadAndReusedSlots) {
   auto& b = world.create_object("b");
   EXPECT_FALSE(ra);
   EXPECT_EQ(Ref<GameObject>(b)->name(), "b");
+}
+
+// A bare object: a handle and nothing else.
+struct Probe : Object {};
+
+TEST(Refs, AnyObjectAddressResolvesToItself) {
+  // Objects from the object blocks, on the stack, and inside other memory
+  // at every 8-byte offset.
+  auto pooled = std::make_unique<Probe>();
+  EXPECT_EQ(HandleTable::resolve(pooled->handle()), pooled.get());
+  Probe local;
+  EXPECT_EQ(HandleTable::resolve(local.handle()), &local);
+  alignas(64) unsigned char raw[64 + sizeof(Probe)];
+  for (std::size_t offset = 0; offset < 64; offset += 8) {
+    auto* p = ::new (raw + offset) Probe;
+    EXPECT_EQ(HandleTable::resolve(p->handle()), p) << "offset " << offset;
+    const Handle h = p->handle();
+    p->~Probe();
+    EXPECT_EQ(HandleTable::resolve(h), nullptr) << "offset " << offset;
+  }
+}
+
+TEST(Refs, ASlotOutOfGenerationsIsNeverHandedOutAgain) {
+  // Freed slots are reused newest first, so one object made and freed over
+  // and over takes one slot through all its generations.
+  auto first = std::make_unique<Probe>();
+  const Handle oldest = first->handle();
+  first.reset();
+  Handle last = oldest;
+  for (std::uint32_t g = oldest.generation + 1; g <= HandleTable::kMaxGeneration; ++g) {
+    auto p = std::make_unique<Probe>();
+    ASSERT_EQ(p->handle().index, oldest.index);
+    ASSERT_EQ(p->handle().generation, g);
+    last = p->handle();
+  }
+  ASSERT_EQ(last.generation, HandleTable::kMaxGeneration);
+  auto next = std::make_unique<Probe>();
+  EXPECT_NE(next->handle().index, oldest.index);
+  for (const Handle h : {oldest, last, Handle{oldest.index, 0}}) EXPECT_EQ(HandleTable::resolve(h), nullptr);
+  EXPECT_EQ(HandleTable::resolve(next->handle()), next.get());
 }
 
 TEST(TagIndex, FirstActiveFollowsTagAndActivationChanges) {

@@ -145,13 +145,14 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Which caches are filled before the change.
-enum class Warm { everything, nothing, roots_only, leaves_only };
+enum class Warm { everything, nothing, roots_only, leaves_only, one_chain };
 const char* warm_name(Warm w) {
   switch (w) {
     case Warm::everything: return "every cache filled";
     case Warm::nothing: return "no cache filled";
     case Warm::roots_only: return "only the roots filled";
     case Warm::leaves_only: return "only the leaves filled";
+    case Warm::one_chain: return "only A to D filled";
   }
   return "";
 }
@@ -160,14 +161,14 @@ class TransformCache : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TransformCache, ReadsMatchTheWalkAfterTheChange) {
   const Case& c = GetParam();
-  for (Warm warm : {Warm::everything, Warm::nothing, Warm::roots_only, Warm::leaves_only}) {
+  for (Warm warm : {Warm::everything, Warm::nothing, Warm::roots_only, Warm::leaves_only, Warm::one_chain}) {
     SCOPED_TRACE(warm_name(warm));
     Rig rig;
     std::map<std::string, std::uint64_t> before;
     for (auto& [name, o] : rig.objects) {
       const Transform& t = o->transform();
       bool read = warm == Warm::everything || (warm == Warm::roots_only && !t.parent()) ||
-                  (warm == Warm::leaves_only && t.child_count() == 0);
+                  (warm == Warm::leaves_only && t.child_count() == 0) || (warm == Warm::one_chain && name == "D");
       if (!read) continue;
       t.position();
       t.world_to_local_matrix();
@@ -228,6 +229,57 @@ const Case kCases[] = {
        r["C"].set_local_position({0, 2, 0});
      },
      kUnderA, {}},
+    // A child changed after its parent was read, then filled again, then
+    // the parent changed: the child is reached every time.
+    {"AChildMovedAfterItsParentThenTheParent",
+     [](Rig& r) {
+       r["C"].set_local_position({0, 0, 4});
+       expect_matches_walk(r["D"]);
+       r["C"].set_local_rotation(Quaternion::euler(0, 15, 0));
+       expect_matches_walk(r["D"]);
+       r["B"].set_local_scale({1, 2, 1});
+     },
+     kUnderB, {}},
+    {"ALeafReadBetweenTwoMovesOfTheRoot",
+     [](Rig& r) {
+       r["A"].set_local_position({0, 1, 0});
+       expect_matches_walk(r["E"]);
+       r["A"].set_local_position({0, 2, 0});
+       expect_matches_walk(r["F"]);
+       r["A"].set_local_rotation(Quaternion::euler(0, 0, 5));
+     },
+     kUnderA, {}},
+    // The chain read under its new parent, moved back, and read again: each
+    // parent it left must no longer reach it, each new one must (every read
+    // in between checked as it is made).
+    {"AChainReparentedBackAndForth",
+     [](Rig& r) {
+       r["C"].set_parent(&r["H"], false);
+       expect_matches_walk(r["D"]);
+       r["G"].set_local_position({0, 3, 0});
+       expect_matches_walk(r["D"]);
+       r["C"].set_parent(&r["B"], false);
+       expect_matches_walk(r["D"]);
+       r["H"].set_local_position({9, 9, 9});
+       expect_matches_walk(r["D"]);
+       r["A"].set_local_position({0, 0, 1});
+     },
+     {"A", "B", "C", "D", "E", "F", "G", "H"}, {}},
+    {"AnInactiveSubtreeMovedWithItsRoot",
+     [](Rig& r) {
+       r.object("B").set_active(false);
+       expect_matches_walk(r["D"]);
+       r["A"].set_local_position({5, 0, 0});
+     },
+     kUnderA, {}},
+    {"AChildDestroyedThenItsParentMoved",
+     [](Rig& r) {
+       expect_matches_walk(r["D"]);
+       expect_matches_walk(r["E"]);
+       r.world.destroy_immediate(r.object("C"));
+       r["B"].set_local_position({0, 0, 3});
+     },
+     {"B", "E"}, {"C", "D"}},
     {"ParentKeepingTheWorldPose", [](Rig& r) { r["C"].set_parent(&r["H"], true); }, {"C", "D"}, {}},
     {"ParentWithoutKeepingThePose", [](Rig& r) { r["C"].set_parent(&r["H"], false); }, {"C", "D"}, {}},
     {"UnparentKeepingTheWorldPose", [](Rig& r) { r["C"].set_parent(nullptr, true); }, {"C", "D"}, {}},
@@ -316,6 +368,77 @@ TEST(TransformCacheRuns, ReadsDoNotChangeWhatLaterReadsGive) {
     EXPECT_EQ(eager[n].local_to_world_matrix(), lazy[n].local_to_world_matrix()) << n;
     EXPECT_EQ(eager[n].rotation(), lazy[n].rotation()) << n;
     EXPECT_EQ(eager[n].local_position(), lazy[n].local_position()) << n;
+  }
+}
+
+// The world values as the cache computes them, level by level from the
+// root, with nothing kept: a read must give these bits exactly.
+struct Exact {
+  Matrix4x4 matrix;
+  Quaternion rotation;
+  Vector3 scale;
+};
+Exact exact_world(const Transform& t) {
+  const Matrix4x4 own = Matrix4x4::trs(t.local_position(), t.local_rotation(), t.local_scale());
+  if (!t.parent()) return {own, t.local_rotation(), t.local_scale()};
+  const Exact p = exact_world(*t.parent());
+  return {p.matrix * own, p.rotation * t.local_rotation(), scale(p.scale, t.local_scale())};
+}
+
+TEST(TransformCacheRuns, RandomChangesAndPartialReadsGiveTheExactWorldValues) {
+  // Moves, re-parenting, activation changes and destruction in random order,
+  // each followed by reads of a random few transforms (so some caches are
+  // filled and others not when the next change comes); every read, and every
+  // transform at the end, must give the bits computed from the local values.
+  ScopedLogCapture quiet;  // refused cycles warn
+  for (int seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Rig rig;
+    SeededRandom rng(static_cast<std::uint64_t>(seed));
+    std::vector<std::string> names;
+    for (auto& [name, o] : rig.objects) names.push_back(name);
+    auto pick = [&]() -> Transform& { return rig[names[static_cast<std::size_t>(rng.range(0, static_cast<int>(names.size())))]]; };
+    for (int step = 0; step < 300; ++step) {
+      Transform& t = pick();
+      Vector3 v{rng.range(-3.0f, 3.0f), rng.range(-3.0f, 3.0f), rng.range(-3.0f, 3.0f)};
+      switch (rng.range(0, 9)) {
+        case 0: t.set_local_position(v); break;
+        case 1: t.set_local_rotation(Quaternion::euler(v * 30.0f)); break;
+        case 2: t.set_local_scale({1 + v.x * 0.2f, 1 + v.y * 0.2f, 1 + v.z * 0.2f}); break;
+        case 3: t.set_position(v); break;
+        case 4: t.set_rotation(Quaternion::euler(v * 30.0f)); break;
+        case 5: t.set_parent(rng.range(0, 4) == 0 ? nullptr : &pick(), rng.range(0, 2) == 0); break;
+        case 6: t.game_object().set_active(!t.game_object().active_self()); break;
+        case 7:
+          if (rng.range(0, 6) == 0) {
+            // Destroys the subtree and forgets every name in it, while a
+            // few transforms are left.
+            std::vector<std::string> kept;
+            for (const std::string& n : names)
+              if (!rig[n].is_child_of(t)) kept.push_back(n);
+            if (kept.size() < 3) break;
+            for (const std::string& n : names)
+              if (rig[n].is_child_of(t) && &rig[n] != &t) rig.objects.erase(n);
+            rig.objects.erase(t.game_object().name());
+            rig.world.destroy_immediate(t.game_object());
+            names = kept;
+          }
+          break;
+        default: t.translate(v * 0.1f); break;
+      }
+      for (int reads = rng.range(0, 4); reads > 0; --reads) {
+        const Transform& r = pick();
+        const Exact want = exact_world(r);
+        ASSERT_EQ(r.local_to_world_matrix(), want.matrix) << r.path() << " at step " << step;
+        ASSERT_EQ(r.rotation(), want.rotation) << r.path() << " at step " << step;
+        ASSERT_EQ(r.lossy_scale(), want.scale) << r.path() << " at step " << step;
+      }
+    }
+    for (const std::string& n : names) {
+      const Exact want = exact_world(rig[n]);
+      EXPECT_EQ(rig[n].local_to_world_matrix(), want.matrix) << n;
+      EXPECT_EQ(rig[n].position(), want.matrix.translation()) << n;
+    }
   }
 }
 
