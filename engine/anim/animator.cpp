@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "engine/anim/content_reader.h"
@@ -178,10 +179,12 @@ void Animator::restart() {
 // its bind pose.
 void Animator::bind_rig() {
   bones_.clear();
+  BoneTable table;
   if (rig_) {
     bones_.reserve(rig_->bones().size());
+    table.bones.reserve(rig_->bones().size());
     for (const RigBone& b : rig_->bones()) {
-      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].ref.get();
+      Transform* parent = b.parent < 0 ? &transform() : bones_[static_cast<std::size_t>(b.parent)].get();
       Transform* t = parent ? parent->find(b.name) : nullptr;
       if (parent && !t) {
         GameObject& made = world().build_object(b.name, parent);
@@ -193,18 +196,19 @@ void Animator::bind_rig() {
         if (b.has_rotation) t->set_local_rotation(b.rotation);
         if (b.has_scale) t->set_local_scale(b.scale);
       }
-      Bone bone;
+      BoneRest rest;
       if (t) {
-        bone.ref = Ref<Transform>(t);
-        bone.bind_position = t->local_position();
-        bone.bind_scale = t->local_scale();
-        bone.bind_rotation = t->local_rotation();
+        rest.bind_position = t->local_position();
+        rest.bind_scale = t->local_scale();
+        rest.bind_rotation = t->local_rotation();
       } else {
-        bone.bind_scale = Vector3{};
+        rest.bind_scale = Vector3{};
       }
-      bones_.push_back(bone);
+      bones_.emplace_back(t);
+      table.bones.push_back(rest);
     }
   }
+  bone_table_ = std::make_shared<const BoneTable>(std::move(table));
 }
 
 namespace {
@@ -214,12 +218,14 @@ namespace {
 struct PoseScratch {
   std::vector<Vector3> position, blend_position;  // blend: the destination's pose during a transition
   std::vector<Quaternion> rotation, blend_rotation;
-  void reserve(std::size_t n) {
-    if (position.size() >= n) return;
-    position.resize(n);
-    blend_position.resize(n);
-    rotation.resize(n);
-    blend_rotation.resize(n);
+  std::vector<Transform*> at;  // one per rig bone: its transform, resolved this frame
+  void reserve(std::size_t curves, std::size_t bones) {
+    if (at.size() < bones) at.resize(bones);
+    if (position.size() >= curves) return;
+    position.resize(curves);
+    blend_position.resize(curves);
+    rotation.resize(curves);
+    blend_rotation.resize(curves);
   }
 };
 PoseScratch g_pose;
@@ -227,18 +233,39 @@ PoseScratch g_pose;
 
 // Which rig bone each of the controller's curves poses.
 void Animator::map_curves() {
-  curve_to_bone_.clear();
-  for (Bone& b : bones_) b.curve = -1;
-  if (!controller_) return;
-  for (const std::string& path : controller_->curve_bones()) {
-    int b = rig_ ? rig_->find_bone(path) : -1;
-    if (b < 0)
-      warn_once("curve:" + path, "the rig has no bone \"" + path + "\" that the controller's curves key; ignored");
-    else if (static_cast<std::size_t>(b) < bones_.size())
-      bones_[static_cast<std::size_t>(b)].curve = static_cast<int>(curve_to_bone_.size());
-    curve_to_bone_.push_back(b);
+  BoneTable table;
+  if (bone_table_) table.bones = bone_table_->bones;
+  for (BoneRest& b : table.bones) b.curve = -1;
+  if (controller_) {
+    for (const std::string& path : controller_->curve_bones()) {
+      int b = rig_ ? rig_->find_bone(path) : -1;
+      if (b < 0)
+        warn_once("curve:" + path, "the rig has no bone \"" + path + "\" that the controller's curves key; ignored");
+      else if (static_cast<std::size_t>(b) < table.bones.size())
+        table.bones[static_cast<std::size_t>(b)].curve = static_cast<int>(table.curve_to_bone.size());
+      table.curve_to_bone.push_back(b);
+    }
   }
-  g_pose.reserve(curve_to_bone_.size());
+  g_pose.reserve(table.curve_to_bone.size(), table.bones.size());
+  bone_table_ = share(std::move(table));
+}
+
+// Tables are kept while some animator holds them; two are the same when every
+// value is the same bit for bit (a -0 bind pose is not a 0 one), so an
+// animator posing from a shared table writes exactly what it would from its own.
+std::shared_ptr<const Animator::BoneTable> Animator::share(BoneTable t) {
+  static_assert(sizeof(BoneRest) == 11 * sizeof(float), "BoneRest is compared byte by byte");
+  static std::vector<std::weak_ptr<const BoneTable>> tables;
+  auto same = [&](const BoneTable& o) {
+    return o.bones.size() == t.bones.size() && o.curve_to_bone == t.curve_to_bone &&
+           (t.bones.empty() || std::memcmp(o.bones.data(), t.bones.data(), t.bones.size() * sizeof(BoneRest)) == 0);
+  };
+  std::erase_if(tables, [](const std::weak_ptr<const BoneTable>& w) { return w.expired(); });
+  for (const auto& w : tables)
+    if (auto held = w.lock(); held && same(*held)) return held;
+  auto made = std::make_shared<const BoneTable>(std::move(t));
+  tables.push_back(made);
+  return made;
 }
 
 void Animator::warn_once(std::string key, const std::string& message) {
@@ -511,9 +538,10 @@ bool Animator::conditions_hold(const AnimatorTransition& t) const {
 // Writes a state's curves over `pos`/`rot` (one value per curve bone).
 void Animator::apply_curves(const AnimatorState& s, double normalized, Vector3* pos, Quaternion* rot) const {
   float t = clip_time(s, normalized);
+  const std::vector<int>& curve_to_bone = bone_table_->curve_to_bone;
   for (const BoneCurve& c : s.curves) {
     const std::size_t i = static_cast<std::size_t>(c.bone);
-    if (curve_to_bone_[i] < 0) continue;
+    if (curve_to_bone[i] < 0) continue;
     if (!c.position.empty()) pos[i] = sample(c.position, t);
     if (!c.rotation.empty()) rot[i] = sample(c.rotation, t);
   }
@@ -531,8 +559,8 @@ void Animator::prefetch() const {
 }
 
 void Animator::prefetch_bones() const {
-  for (const Bone& b : bones_)
-    if (const Transform* t = b.ref.get()) t->prefetch_pose();
+  for (const Ref<Transform>& b : bones_)
+    if (const Transform* t = b.get()) t->prefetch_pose();
 }
 
 // Every evaluation starts from the bind pose, so bends made after animation
@@ -540,22 +568,27 @@ void Animator::prefetch_bones() const {
 // can leave the bind pose, so the pose is built for those alone; every bone
 // is then compared with its pose and written where they differ.
 void Animator::pose() {
-  if (bones_.empty()) return;
+  const std::size_t n = bones_.size();
+  if (n == 0) return;
   // Each bone lives in its own object, away from the others: ask for the
   // memory of every bone's local pose now, so that it arrives while the
   // curves are sampled instead of one bone after another in the write below.
-  for (Bone& b : bones_) {
-    b.at = b.ref.get();
-    if (b.at) b.at->prefetch_pose();
+  Transform** const at = g_pose.at.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    at[i] = bones_[i].get();
+    if (at[i]) at[i]->prefetch_pose();
   }
-  const std::size_t curves = curve_to_bone_.size();
+  // Raw pointers, so that the out-of-line writes below make nothing reload.
+  const BoneRest* const rest = bone_table_->bones.data();
+  const int* const curve_to_bone = bone_table_->curve_to_bone.data();
+  const std::size_t curves = bone_table_->curve_to_bone.size();
   Vector3* const pos = g_pose.position.data();
   Quaternion* const rot = g_pose.rotation.data();
   for (std::size_t c = 0; c < curves; ++c) {
-    const int b = curve_to_bone_[c];
+    const int b = curve_to_bone[c];
     if (b < 0) continue;
-    pos[c] = bones_[static_cast<std::size_t>(b)].bind_position;
-    rot[c] = bones_[static_cast<std::size_t>(b)].bind_rotation;
+    pos[c] = rest[static_cast<std::size_t>(b)].bind_position;
+    rot[c] = rest[static_cast<std::size_t>(b)].bind_rotation;
   }
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers()[i];
@@ -577,16 +610,17 @@ void Animator::pose() {
     apply_curves(*next, run.next_time, to_pos, to_rot);
     float w = static_cast<float>(run.elapsed / def.transitions[static_cast<std::size_t>(run.transition)].duration);
     for (std::size_t c = 0; c < curves; ++c) {
-      if (curve_to_bone_[c] < 0) continue;
+      if (curve_to_bone[c] < 0) continue;
       if (!(pos[c] == to_pos[c])) pos[c] = blend(pos[c], to_pos[c], w);
       if (!(rot[c] == to_rot[c])) rot[c] = blend(rot[c], to_rot[c], w);
     }
   }
   // Every bone is compared and re-posed, whoever moved it since: a bone that a
   // body bent after the last animation goes back to the animated pose.
-  for (const Bone& b : bones_) {
-    Transform* t = b.at;
+  for (std::size_t i = 0; i < n; ++i) {
+    Transform* t = at[i];
     if (!t) continue;
+    const BoneRest& b = rest[i];
     const Vector3& p = b.curve < 0 ? b.bind_position : pos[b.curve];
     const Quaternion& r = b.curve < 0 ? b.bind_rotation : rot[b.curve];
     if (!(t->local_position() == p)) t->set_local_position(p);
@@ -618,9 +652,11 @@ void AnimationSystem::run(Phase) {
   for (std::size_t i = 0; i < n; ++i) {
     Animator* a = animators_[i];
     if (i + 3 < n) {
-      __builtin_prefetch(animators_[i + 3]);
-      __builtin_prefetch(&animators_[i + 3]->ready_);
-      __builtin_prefetch(&animators_[i + 3]->bones_);
+      // The lines of the fields an evaluation reads: the state, the controller and its run, the bones.
+      const Animator* ahead = animators_[i + 3];
+      __builtin_prefetch(&ahead->first_layer_);
+      __builtin_prefetch(&ahead->controller_);
+      __builtin_prefetch(&ahead->bone_table_);
     }
     if (i + 2 < n && animators_[i + 2]->ready_) animators_[i + 2]->prefetch();
     if (i + 1 < n && animators_[i + 1]->ready_) animators_[i + 1]->prefetch_bones();

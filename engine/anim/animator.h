@@ -244,10 +244,9 @@ std::ostream& operator<<(std::ostream& os, const AnimatorTransitionInfo& t);
 
 class Animator : public Component {
  public:
-  Asset<AnimatorControllerKind> controller;  // content/animators/<name>.json
-  Asset<RigKind> rig;                        // content/rigs/<name>.json; none: bones are not posed
   /// Playback rate of every layer and transition; below 0 counts as 0.
   float speed = 1.0f;
+  // The content fields `controller` and `rig` are at the end of the class.
 
   static void reflect(TypeBuilder<Animator>& t);
 
@@ -336,10 +335,10 @@ class Animator : public Component {
   bool conditions_hold(const AnimatorTransition& t) const;
   void apply_curves(const AnimatorState& s, double normalized, Vector3* pos, Quaternion* rot) const;
   void pose();
-  /// Starts loading this animator's bone records and run state; the system
+  /// Starts loading this animator's bone handles and run state; the system
   /// calls it two animators ahead.
   void prefetch() const;
-  /// Starts loading each bone's local pose (the records should be in cache
+  /// Starts loading each bone's local pose (the handles should be in cache
   /// by now); the system calls it one animator ahead.
   void prefetch_bones() const;
   /// The dump's runtime state: layer 0's current state, its normalized time,
@@ -354,23 +353,36 @@ class Animator : public Component {
   AnimatorLayerState first_layer_;
   std::uint64_t binding_ = 0;  // new for every controller this animator takes, unique in the process
   std::shared_ptr<const AnimatorController> controller_;
-  std::shared_ptr<const Rig> rig_;
   std::vector<Value> values_;
   std::vector<LayerRun> layers_;
-  // One rig bone as the pose pass reads it, all in one cache line: the
-  // transform (empty when it could not be found or made), the controller's
-  // curve bone that poses it, and its bind pose.
-  struct alignas(64) Bone {
-    Ref<Transform> ref;
-    Transform* at = nullptr;  // scratch of pose(): resolved this frame
-    int curve = -1;           // index into curve_to_bone_; -1: no curve keys it, it keeps the bind pose
-    Vector3 bind_position, bind_scale = Vector3::one();
+  // What the pose pass needs of a rig bone besides its transform: its bind
+  // pose and the controller's curve bone that poses it (-1: no curve keys it,
+  // it keeps the bind pose). Animators of one species bind the same values
+  // under the same controller, so they share one table (share()) and a frame
+  // reads one copy of it for all of them; each animator keeps only its
+  // bones' handles.
+  struct BoneRest {
+    Vector3 bind_position;
     Quaternion bind_rotation;
+    Vector3 bind_scale = Vector3::one();
+    int curve = -1;
   };
-  std::vector<Bone> bones_;  // one per rig bone, in the rig's order
-  std::vector<int> curve_to_bone_;  // controller curve bone -> index into bones_, -1 when the rig lacks it
+  struct BoneTable {
+    std::vector<BoneRest> bones;      // one per rig bone, in the rig's order
+    std::vector<int> curve_to_bone;   // controller curve bone -> rig bone, -1 when the rig lacks it
+  };
+  /// A table with the same values as `t`, shared with every animator that holds one.
+  static std::shared_ptr<const BoneTable> share(BoneTable t);
+  std::vector<Ref<Transform>> bones_;  // one per rig bone, in the rig's order; empty when not found or made
+  std::shared_ptr<const BoneTable> bone_table_;
+  std::shared_ptr<const Rig> rig_;
   std::vector<std::string> warned_;
   friend class AnimationSystem;
+
+ public:
+  // Read when the animator loads, after the fields every frame reads.
+  Asset<AnimatorControllerKind> controller;  // content/animators/<name>.json
+  Asset<RigKind> rig;                        // content/rigs/<name>.json; none: bones are not posed
 };
 
 /// Evaluates every enabled animator in the animate phase of each frame.

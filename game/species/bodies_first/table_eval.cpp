@@ -8,36 +8,6 @@
 
 namespace talonfell::bodies_first {
 
-bool holds(const StateTest& t, const StateNow& s) { return (t.current & s.current) != 0 || (t.next & s.next) != 0; }
-
-bool holds(const Window& w, float nt) {
-  const double d = nt;
-  auto below = [&](double v) { return w.single ? nt < static_cast<float>(v) : d < v; };
-  auto above = [&](double v) { return w.single ? nt > static_cast<float>(v) : d > v; };
-  switch (w.op) {
-    case Window::Op::always: return true;
-    case Window::Op::above: return above(w.lo);
-    case Window::Op::below: return below(w.hi);
-    case Window::Op::at_most: return !above(w.hi);
-    case Window::Op::at_least: return !below(w.lo);
-    case Window::Op::inside: return above(w.lo) && below(w.hi);
-  }
-  return false;
-}
-
-bool holds(const Condition& c, const StateNow& s) {
-  if (!c.state.empty() && holds(c.state, s) == c.unless) return false;
-  return holds(c.nt, s.nt);
-}
-
-bool trivial(const Condition& c) { return c.state.empty() && c.nt.op == Window::Op::always; }
-
-bool has_frame(std::span<const std::uint8_t> frames, float animcount) {
-  for (std::uint8_t f : frames)
-    if (static_cast<float>(f) == animcount) return true;
-  return false;
-}
-
 float clip_frame(const StateNow& now) {
   float f = engine::mathf::fmod(now.nt, 1.0f);
   if (now.in_transition && now.transition_progress != 0.0f) f = 0.0f;
@@ -127,11 +97,15 @@ const bool* ShellKeys::drinking() {
 
 void ShellKeys::clear_eat() { s_.Eat = false; }
 
-bool asks(KeySource& keys, const KeyTest& k, const StateNow& now) {
-  if (k.first != DinoKey::None && !keys.key(k.first)) return false;
-  if (k.second != DinoKey::None && !keys.key(k.second)) return false;
-  return k.unless.empty() || !holds(k.unless, now);
-}
+namespace {
+/// A frame's bends as they are built, by bone number: each bone's transform
+/// and its working rotation.
+struct BendScratch {
+  std::array<engine::Transform*, kMaxBones> at{};
+  std::array<engine::Quaternion, kMaxBones> working{};
+};
+BendScratch g_bend;
+}  // namespace
 
 // The loops visit the bones of a set alone, lowest number first, as a walk
 // over every bone testing its bit would.
@@ -140,30 +114,32 @@ void BoneBender::begin(std::uint64_t bent) {
   const std::uint64_t in_range = bones_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bones_.size()) - 1;
   for (std::uint64_t left = bent & in_range; left != 0; left &= left - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(left));
-    frame_[i] = bones_[i].get();
-    if (!frame_[i]) continue;
+    BonePose& p = bones_[i];
+    engine::Transform* bone = p.ref.get();
+    g_bend.at[i] = bone;
+    if (!bone) continue;
     bent_ |= std::uint64_t{1} << i;
-    BonePose& p = poses_[i];
-    const engine::Quaternion now = frame_[i]->local_rotation();
+    const engine::Quaternion now = bone->local_rotation();
     p.base = p.bent_once && now == p.bent ? p.base : now;
-    p.working = p.base;
+    g_bend.working[i] = p.base;
   }
 }
 
 void BoneBender::apply(std::uint64_t bones, const engine::Quaternion& r) {
   const std::uint64_t in_range = bones_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bones_.size()) - 1;
   for (std::uint64_t left = bones & in_range; left != 0; left &= left - 1) {
-    BonePose& p = poses_[static_cast<std::size_t>(std::countr_zero(left))];
-    p.working = p.working * r;
+    engine::Quaternion& w = g_bend.working[static_cast<std::size_t>(std::countr_zero(left))];
+    w = w * r;
   }
 }
 
 void BoneBender::commit() {
   for (std::uint64_t left = bent_; left != 0; left &= left - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(left));
-    engine::Transform* bone = frame_[i];
-    BonePose& p = poses_[i];
-    if (!(bone->local_rotation() == p.working)) bone->set_local_rotation(p.working);
+    engine::Transform* bone = g_bend.at[i];
+    BonePose& p = bones_[i];
+    const engine::Quaternion& working = g_bend.working[i];
+    if (!(bone->local_rotation() == working)) bone->set_local_rotation(working);
     p.bent = bone->local_rotation();
     p.bent_once = true;
   }

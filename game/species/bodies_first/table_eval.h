@@ -30,12 +30,39 @@ struct StateNow {
   float transition_progress = 0.0f;
 };
 
-bool holds(const StateTest& t, const StateNow& s);
-bool holds(const Window& w, float nt);
-bool holds(const Condition& c, const StateNow& s);
+// The tests a step makes many times over, inline in the body's own loops.
+inline bool holds(const StateTest& t, const StateNow& s) {
+  return (t.current & s.current) != 0 || (t.next & s.next) != 0;
+}
+
+inline bool holds(const Window& w, float nt) {
+  const double d = nt;
+  auto below = [&](double v) { return w.single ? nt < static_cast<float>(v) : d < v; };
+  auto above = [&](double v) { return w.single ? nt > static_cast<float>(v) : d > v; };
+  switch (w.op) {
+    case Window::Op::always: return true;
+    case Window::Op::above: return above(w.lo);
+    case Window::Op::below: return below(w.hi);
+    case Window::Op::at_most: return !above(w.hi);
+    case Window::Op::at_least: return !below(w.lo);
+    case Window::Op::inside: return above(w.lo) && below(w.hi);
+  }
+  return false;
+}
+
+inline bool holds(const Condition& c, const StateNow& s) {
+  if (!c.state.empty() && holds(c.state, s) == c.unless) return false;
+  return holds(c.nt, s.nt);
+}
+
 /// A condition with no state test and no window.
-bool trivial(const Condition& c);
-bool has_frame(std::span<const std::uint8_t> frames, float animcount);
+inline bool trivial(const Condition& c) { return c.state.empty() && c.nt.op == Window::Op::always; }
+
+inline bool has_frame(std::span<const std::uint8_t> frames, float animcount) {
+  for (std::uint8_t f : frames)
+    if (static_cast<float>(f) == animcount) return true;
+  return false;
+}
 
 /// The fractional part of the current state's normalized time times 30,
 /// halves to even, in single precision; 0 while a transition has progressed.
@@ -105,7 +132,11 @@ class ShellKeys final : public KeySource {
 
 /// Evaluates a key test: `first`, then `second` only when it answered, then
 /// none of `unless` may hold.
-bool asks(KeySource& keys, const KeyTest& k, const StateNow& now);
+inline bool asks(KeySource& keys, const KeyTest& k, const StateNow& now) {
+  if (k.first != DinoKey::None && !keys.key(k.first)) return false;
+  if (k.second != DinoKey::None && !keys.key(k.second)) return false;
+  return k.unless.empty() || !holds(k.unless, now);
+}
 
 /// Runs one parameter chain: the first row whose test holds writes its value
 /// (after its own writes, before clearing its flags). Whether a row held.
@@ -184,10 +215,10 @@ void run_cues(std::span<const CueRow> rows, const StateNow& now, CueState& st, f
 /// the pose it had before it, so bends never compound.
 class BoneBender {
  public:
-  explicit BoneBender(std::size_t bones) : bones_(bones), poses_(bones) {}
+  explicit BoneBender(std::size_t bones) : bones_(bones) {}
   std::size_t size() const { return bones_.size(); }
-  engine::Ref<engine::Transform>& bone(std::size_t i) { return bones_[i]; }
-  const engine::Ref<engine::Transform>& bone(std::size_t i) const { return bones_[i]; }
+  engine::Ref<engine::Transform>& bone(std::size_t i) { return bones_[i].ref; }
+  const engine::Ref<engine::Transform>& bone(std::size_t i) const { return bones_[i].ref; }
 
   /// Starts a frame's bends of the bones in `bent` (bits by bone number).
   void begin(std::uint64_t bent);
@@ -197,14 +228,17 @@ class BoneBender {
   void commit();
 
  private:
+  // What a bone keeps between frames, in one record: its handle, the pose
+  // its last bend started from and the rotation that bend left. A frame's
+  // working rotations and resolved transforms are scratch that every bender
+  // shares (one bends at a time, from begin to commit).
   struct BonePose {
-    engine::Quaternion base, working, bent;
+    engine::Ref<engine::Transform> ref;
+    engine::Quaternion base, bent;
     bool bent_once = false;
   };
-  std::vector<engine::Ref<engine::Transform>> bones_;
-  std::vector<BonePose> poses_;
-  std::array<engine::Transform*, kMaxBones> frame_{};  // resolved once for the frame, where bent_ says
-  std::uint64_t bent_ = 0;                               // the bones bent and resolved this frame
+  std::vector<BonePose> bones_;
+  std::uint64_t bent_ = 0;  // the bones bent and resolved this frame
 };
 
 }  // namespace talonfell::bodies_first

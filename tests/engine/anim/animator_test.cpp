@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <sstream>
@@ -715,6 +716,40 @@ TEST(AnimatorPose, AnimatorsOfDifferentControllersPoseOnlyTheirOwnBones) {
     if (!a.tail) continue;
     const Vector3 tail = walks && tail_keyed ? Vector3{0, 1.5f, -0.5f} : Vector3{0, 0, -1};
     EXPECT_TRUE(approximately(a.tail->local_position(), tail, 1e-4f));
+  }
+}
+
+// Animators of one rig and controller whose objects brought bones of their
+// own (the rig leaves tail0's rotation to the object): each goes back to its
+// own bind pose, to the bit (a -0 is not a 0), whichever bound first.
+TEST(AnimatorPose, AnimatorsOfOneRigKeepTheirOwnBindPoses) {
+  World world;
+  auto ctl = controller(walk_keys_spine(30));
+  auto two_bones = Rig::from_json(two_bone_rig(), "test rig");
+  const Quaternion authored[] = {Quaternion(-0.0f, 0, 0, 1), Quaternion::identity(), Quaternion::euler(0, 90, 0),
+                                 Quaternion::identity(), Quaternion(-0.0f, 0, 0, 1)};
+  std::vector<Transform*> tails;
+  for (const Quaternion& q : authored) {
+    GameObject& o = world.create_object("Rex rig");
+    GameObject& rex = world.create_object("Rex");
+    rex.transform().set_parent(&o.transform(), false);
+    GameObject& tail = world.create_object("tail0");
+    tail.transform().set_parent(&rex.transform(), false);
+    tail.transform().set_local_rotation(q);
+    auto& a = o.add_component<Animator>();
+    a.set_controller(ctl);
+    a.set_rig(two_bones);
+    tails.push_back(&tail.transform());
+  }
+  world.run_frame(kFrame);
+  for (Transform* t : tails) t->set_local_rotation(Quaternion::euler(0, 45, 0));
+  world.run_frame(kFrame);
+  for (std::size_t i = 0; i < tails.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Quaternion r = tails[i]->local_rotation();
+    EXPECT_TRUE(approximately(r, authored[i], 1e-6f)) << r;
+    EXPECT_EQ(std::signbit(r.x), std::signbit(authored[i].x));
+    EXPECT_TRUE(approximately(tails[i]->local_position(), {0, 0, -1}));
   }
 }
 

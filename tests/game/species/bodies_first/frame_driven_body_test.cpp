@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "game/species/bodies_first/table_eval.h"
 #include "tests/game/species/bodies_first/body_fixture.h"
 
 namespace talonfell::testing {
@@ -472,6 +473,48 @@ TEST_F(BodyTest, TheJumpersBendTheNeckTwiceAsMuch) {
   EXPECT_QUAT_NEAR(neck3->local_rotation(), posed * Quaternion::angle_axis(-3.75f, {0, 0, -1}));
   EXPECT_QUAT_NEAR(tail8->local_rotation(), posed * Quaternion::angle_axis(7.5f, {0, 0, -1}));
   EXPECT_QUAT_NEAR(arm->local_rotation(), posed) << "the arms are found and not bent";
+}
+
+// Two benders in one frame, one after the other, each over its own bones
+// numbered from 0, one with a bone that is gone: each bone gets its own
+// bender's bend on its own pose, a bone re-posed between frames is bent
+// afresh, one left alone is taken back first, and a missing bone is skipped.
+TEST_F(BodyTest, BendersOfOneFrameBendOnlyTheirOwnBones) {
+  engine::Transform& a0 = world().create_object("a0").transform();
+  engine::Transform& a1 = world().create_object("a1").transform();
+  engine::Transform& b0 = world().create_object("b0").transform();
+  engine::GameObject& gone = world().create_object("gone");
+  bodies_first::BoneBender first(2), second(2);
+  first.bone(0) = engine::Ref<engine::Transform>(&a0);
+  first.bone(1) = engine::Ref<engine::Transform>(&a1);
+  second.bone(0) = engine::Ref<engine::Transform>(&b0);
+  second.bone(1) = engine::Ref<engine::Transform>(&gone.transform());
+  world().destroy(gone);
+  world().run_frame(0.0f);
+  const Quaternion pose_a0 = Quaternion::euler(0, 0, 5), pose_a1 = Quaternion::euler(0, 30, 0),
+                   pose_b0 = Quaternion::euler(20, 0, 0);
+  a0.set_local_rotation(pose_a0);
+  a1.set_local_rotation(pose_a1);
+  b0.set_local_rotation(pose_b0);
+  auto frame = [&](float a, float b) {
+    first.begin(0b11);
+    first.apply(0b01, Quaternion::euler(0, 0, a));
+    first.apply(0b11, Quaternion::euler(a, 0, 0));
+    first.commit();
+    second.begin(0b11);
+    second.apply(0b11, Quaternion::euler(0, b, 0));
+    second.commit();
+  };
+  frame(10, -15);
+  EXPECT_QUAT_NEAR(a0.local_rotation(), pose_a0 * Quaternion::euler(0, 0, 10) * Quaternion::euler(10, 0, 0));
+  EXPECT_QUAT_NEAR(a1.local_rotation(), pose_a1 * Quaternion::euler(10, 0, 0));
+  EXPECT_QUAT_NEAR(b0.local_rotation(), pose_b0 * Quaternion::euler(0, -15, 0));
+  // a0 re-posed by the animation, a1 and b0 not: no bend builds on another.
+  a0.set_local_rotation(pose_a0);
+  frame(4, 25);
+  EXPECT_QUAT_NEAR(a0.local_rotation(), pose_a0 * Quaternion::euler(0, 0, 4) * Quaternion::euler(4, 0, 0));
+  EXPECT_QUAT_NEAR(a1.local_rotation(), pose_a1 * Quaternion::euler(4, 0, 0));
+  EXPECT_QUAT_NEAR(b0.local_rotation(), pose_b0 * Quaternion::euler(0, 25, 0));
 }
 
 // --- content it cannot reach --------------------------------------------------------------------------------
