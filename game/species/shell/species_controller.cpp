@@ -31,7 +31,19 @@ constexpr float kTurnThreshold = 0.5f;  // sideways deflection above which it tu
 }  // namespace
 
 SpeciesController::SpeciesController(const SpeciesTraits& traits)
-    : traits_(traits), body_((traits.body ? traits.body : &kStandInBody)->make(traits)) {}
+    : ControllerCore{traits, (traits.body ? traits.body : &kStandInBody)->make(traits)} {}
+
+void SpeciesController::phase_hint(const engine::Component& c) {
+  const auto& self = static_cast<const SpeciesController&>(c);
+  // The record spans three cache lines; the body lies right after the
+  // controller (species_body.h).
+  const char* record = reinterpret_cast<const char*>(static_cast<const DinoControlState*>(&self));
+  static_assert(sizeof(DinoControlState) <= 3 * 64);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 64);
+  __builtin_prefetch(record + 128);
+  __builtin_prefetch(self.body_.get());
+}
 
 Species SpeciesController::species() const { return traits_.species; }
 

@@ -42,7 +42,19 @@ namespace talonfell {
 
 struct SpeciesTraits;
 
-class SpeciesController : public engine::Component, public DinoControlState {
+namespace shell_detail {
+// What every callback of a species controller reads first, its table and
+// its body, kept right after the component's own fields on its first cache
+// line (the frame loop has that line loaded ahead), before the record.
+struct ControllerCore {
+  const SpeciesTraits& traits_;
+  std::unique_ptr<SpeciesBody> body_;
+};
+}  // namespace shell_detail
+
+class SpeciesController : public engine::Component,
+                          private shell_detail::ControllerCore,
+                          public DinoControlState {
  public:
   // The control record (DinoControlState, control_state.h) is a base: each
   // of its fields is a field of the controller under its own name.
@@ -158,8 +170,10 @@ class SpeciesController : public engine::Component, public DinoControlState {
   /// The one routine that carries out the pending hides, in time order.
   engine::Routine hide_pending_objects();
 
-  const SpeciesTraits& traits_;
-  std::unique_ptr<SpeciesBody> body_;
+  /// The frame loop's hint (engine::World::set_phase_hint): the record and
+  /// the body, which every per-frame callback reads first.
+  static void phase_hint(const engine::Component& c);
+
   // Pending hides of RemoveAfterSeconds, oldest first: scene time (seconds)
   // and object. One routine per controller serves them all, so an animal that
   // eats in many frames keeps one routine, not one per request. A queue in a
