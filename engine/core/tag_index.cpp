@@ -11,12 +11,7 @@ constexpr std::uint32_t kSweepAtGaps = 16;
 
 void TagIndex::add(GameObject& o, std::uint64_t sequence, std::uint32_t handle_slot, std::string_view tag,
                    bool active) {
-  auto it = lists_by_tag_.find(tag);
-  if (it == lists_by_tag_.end()) {
-    it = lists_by_tag_.emplace(std::string(tag), static_cast<std::uint32_t>(lists_.size())).first;
-    lists_.emplace_back();
-  }
-  const std::uint32_t list = it->second;
+  const std::uint32_t list = list_for(tag);
   List& l = lists_[list];
   auto& members = l.members;
   // Objects come mostly in creation order; one re-tagged later goes to its
@@ -39,6 +34,29 @@ void TagIndex::add(GameObject& o, std::uint64_t sequence, std::uint32_t handle_s
   } else if (at < l.first_active) {
     ++l.first_active;  // the members it pointed past moved up
   }
+}
+
+std::uint32_t TagIndex::list_for(std::string_view tag) {
+  const std::size_t hash = TagKey::hash(tag);
+  if (const std::uint32_t list = list_of(tag, hash); list != kNoList) return list;
+  const auto list = static_cast<std::uint32_t>(lists_.size());
+  lists_.push_back({std::string(tag), {}});
+  if (lists_.size() * 2 > slots_.size()) {
+    // Rebuilt twice as large; the lists keep their numbers.
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    for (const Slot& s : old)
+      if (s.list != kNoList) place_slot(s);
+  }
+  place_slot({hash, list});
+  return list;
+}
+
+void TagIndex::place_slot(Slot s) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = s.hash & mask;
+  while (slots_[i].list != kNoList) i = (i + 1) & mask;
+  slots_[i] = s;
 }
 
 TagIndex::Place* TagIndex::place_of(const GameObject& o, std::uint32_t handle_slot) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -79,6 +78,7 @@ class TagIndex {
     bool active;
   };
   struct List {
+    std::string tag;
     std::vector<Member> members;  // by sequence
     // No member before this one is active (a lower bound: the first read
     // moves it up to the first active member).
@@ -92,16 +92,29 @@ class TagIndex {
     std::uint32_t list = kNone;
     std::uint32_t position = 0;
   };
-  struct TagHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return TagKey::hash(s); }
-    std::size_t operator()(const TagKey& k) const noexcept { return k.hash(); }
+  // The lists by tag: open addressing on the tag's hash, at most half full,
+  // so a lookup reads one slot and compares one tag.
+  static constexpr std::uint32_t kNoList = ~std::uint32_t{0};
+  struct Slot {
+    std::size_t hash = 0;
+    std::uint32_t list = kNoList;
   };
 
-  template <class Key>
-  const List* find(const Key& tag) const {
-    auto it = lists_by_tag_.find(tag);
-    return it == lists_by_tag_.end() ? nullptr : &lists_[it->second];
+  const List* find(std::string_view tag) const { return find(tag, TagKey::hash(tag)); }
+  const List* find(const TagKey& tag) const { return find(tag.tag(), tag.hash()); }
+  const List* find(std::string_view tag, std::size_t hash) const {
+    const std::uint32_t list = list_of(tag, hash);
+    return list == kNoList ? nullptr : &lists_[list];
+  }
+  /// The list of `tag` (its hash given), or kNoList.
+  std::uint32_t list_of(std::string_view tag, std::size_t hash) const {
+    if (slots_.empty()) return kNoList;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.list == kNoList) return kNoList;
+      if (s.hash == hash && lists_[s.list].tag == tag) return s.list;
+    }
   }
   static GameObject* first_active_in(const List* l);
   /// The place of `o`, or nullptr when `o` is not in the index.
@@ -109,7 +122,11 @@ class TagIndex {
   /// Drops the gaps, moving the members after each one down.
   void sweep(std::uint32_t list);
 
-  std::unordered_map<std::string, std::uint32_t, TagHash, std::equal_to<>> lists_by_tag_;
+  /// The list of `tag`, made when there is none.
+  std::uint32_t list_for(std::string_view tag);
+  void place_slot(Slot s);
+
+  std::vector<Slot> slots_;  // a power of two of them
   std::vector<List> lists_;
   std::vector<Place> places_;  // by handle slot
 };

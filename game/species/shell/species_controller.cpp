@@ -35,13 +35,14 @@ SpeciesController::SpeciesController(const SpeciesTraits& traits)
 
 void SpeciesController::phase_hint(const engine::Component& c) {
   const auto& self = static_cast<const SpeciesController&>(c);
-  // The record spans three cache lines; the body lies right after the
-  // controller (species_body.h).
-  const char* record = reinterpret_cast<const char*>(static_cast<const DinoControlState*>(&self));
-  static_assert(sizeof(DinoControlState) <= 3 * 64);
-  __builtin_prefetch(record);
-  __builtin_prefetch(record + 64);
-  __builtin_prefetch(record + 128);
+  // Five cache lines from the object blocks, which start an object of a line
+  // or more on one; the frame loop has the first.
+  static_assert(sizeof(SpeciesController) <= 5 * 64);
+  const char* line = reinterpret_cast<const char*>(&self);
+  __builtin_prefetch(line + 64);
+  __builtin_prefetch(line + 128);
+  __builtin_prefetch(line + 192);
+  __builtin_prefetch(line + 256);
   __builtin_prefetch(self.body_.get());
 }
 

@@ -170,8 +170,9 @@ class SpeciesController : public engine::Component,
   /// The one routine that carries out the pending hides, in time order.
   engine::Routine hide_pending_objects();
 
-  /// The frame loop's hint (engine::World::set_phase_hint): the record and
-  /// the body, which every per-frame callback reads first.
+  /// The frame loop's hint (engine::World::set_phase_hint): the controller's
+  /// lines after its first and the body, which every per-frame callback
+  /// reads first.
   static void phase_hint(const engine::Component& c);
 
   // Pending hides of RemoveAfterSeconds, oldest first: scene time (seconds)
@@ -180,11 +181,12 @@ class SpeciesController : public engine::Component,
   // vector: the first hides_done_ are served, dropped when the rest is empty
   // or when they are half of it, so the storage is reused, never reallocated
   // once it has reached its working size.
+  // Asked on every key query: beside the record.
+  std::function<void(DinoKey, bool)> key_observer_;
   std::vector<std::pair<double, engine::Ref<engine::GameObject>>> pending_hides_;
   std::size_t hides_done_ = 0;
   engine::RoutineId hide_routine_ = 0;
   bool enabled_once_ = false;
-  std::function<void(DinoKey, bool)> key_observer_;
   // The stick BindPlayerAxes is bound to. The kit drops a handler whose owner
   // is destroyed (with its animal or the scene), so nothing dangles.
   engine::Ref<engine::Joystick> bound_joystick_;

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "tests/engine/step_cases.h"
 
 namespace engine {
 namespace {
@@ -42,20 +41,9 @@ void expect_answers_as_scan(const World& world) {
   }
 }
 
-// A case is a list of steps, one per line of the table:
-//   "new a"          a new root object a
-//   "new c under a"  a new child c of a
-//   "tag a Meat"     a's tag
-//   "off a", "on a"  a's own active flag
-//   "kill a"         a destroyed at once (its children with it)
-//   "drop a"         a's destruction queued, applied by the next "frame"
-//   "frame"          one frame
-struct TagCase {
-  const char* name;
-  std::vector<const char*> steps;
-};
-
-void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+// A case is a list of steps (tests/engine/step_cases.h: new, tag, off, on,
+// kill, drop, frame).
+using TagCase = test::StepCase;
 
 class TagIndexCases : public ::testing::TestWithParam<TagCase> {};
 
@@ -64,27 +52,7 @@ TEST_P(TagIndexCases, AnswersAsAScanAfterEveryStep) {
   std::map<std::string, GameObject*> named;
   for (const char* step : GetParam().steps) {
     SCOPED_TRACE(step);
-    std::istringstream in(step);
-    std::string op, a, b, c;
-    in >> op >> a >> b >> c;
-    if (op == "new") {
-      GameObject* parent = b == "under" ? named.at(c) : nullptr;
-      GameObject& o = world.build_object(a, parent ? &parent->transform() : nullptr);
-      world.run_creation({&o});
-      named[a] = &o;
-    } else if (op == "tag") {
-      named.at(a)->set_tag(b);
-    } else if (op == "off" || op == "on") {
-      named.at(a)->set_active(op == "on");
-    } else if (op == "kill") {
-      world.destroy_immediate(*named.at(a));
-    } else if (op == "drop") {
-      world.destroy(*named.at(a));
-    } else if (op == "frame") {
-      world.run_frame(1.0f / 60.0f);
-    } else {
-      FAIL() << "unknown step";
-    }
+    ASSERT_TRUE(test::apply_object_step(world, named, test::words_of(step))) << "unknown step";
     expect_answers_as_scan(world);
   }
 }
@@ -112,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "kill p", "drop q", "frame", "new e", "tag e Player"}},
         TagCase{"an_object_queued_for_destruction_answers_until_the_frame_ends",
                 {"new a", "new b", "tag a Herbavore", "tag b Herbavore", "drop a", "off b", "on b", "frame"}}),
-    [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
+    test::step_case_name);
 
 // Many objects shown, hidden, re-tagged and destroyed in a seeded order, so
 // that lists fill with gaps and are swept, objects join lists in the middle,
