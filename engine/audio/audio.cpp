@@ -206,10 +206,10 @@ bool AudioSource::start_voice(Voice& v, const AudioClip& c, float volume_scale, 
   return true;
 }
 
-void AudioSource::end_voice(Voice& v) {
+void AudioSource::end_voice(Voice& v, AudioOutput* out) {
   if (!v.active) return;
   v.active = false;
-  if (AudioOutput* out = output()) out->stop(v.id);
+  if (out) out->stop(v.id);
 }
 
 AudioOutput* AudioSource::output() const {
@@ -228,22 +228,22 @@ void AudioSource::warn_once(const std::string& clip_name) {
 // Pitch is read here, each frame, so changing it mid-play changes how long
 // the sounds that still play have left. Pitch below 0 plays backwards, which
 // takes as long as forwards.
-void AudioSource::advance(float dt) {
+void AudioSource::advance(float dt, AudioOutput* out) {
   double step = static_cast<double>(dt) * std::fabs(static_cast<double>(pitch));
   if (main_.active) {
     main_.position += step;
     double length = main_.clip->length;
     if (main_.position >= length) {
       if (loop && length > 0.0) main_.position = std::fmod(main_.position, length);
-      else end_voice(main_);
+      else end_voice(main_, out);
     }
   }
   for (Voice& v : one_shots_) {
     v.position += step;
-    if (v.position >= v.clip->length) end_voice(v);
+    if (v.position >= v.clip->length) end_voice(v, out);
   }
   std::erase_if(one_shots_, [](const Voice& v) { return !v.active; });
-  if (AudioOutput* out = output()) {
+  if (out) {
     float base = mathf::clamp01(volume);
     if (main_.active) out->update(main_.id, pitch, base);
     for (const Voice& v : one_shots_) out->update(v.id, pitch, base * v.volume_scale);
@@ -264,7 +264,13 @@ void AudioSystem::on_component_destroyed(Component& c) {
 
 void AudioSystem::run(Phase) {
   float dt = world_.time().delta_time;
-  for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->advance(dt);
+  // A large map's sources are rarely in the cache: each is asked for a few
+  // sources ahead. The back end is this service's own, as output() finds it.
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    if (i + kAhead < sources_.size()) sources_[i + kAhead]->prefetch_advance();
+    sources_[i]->advance(dt, output_.get());
+  }
 }
 
 }  // namespace engine

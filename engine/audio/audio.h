@@ -129,10 +129,18 @@ class AudioSource : public Component {
   // one-shots playing at once, and clips counted.
   static constexpr std::size_t kOverlapsKept = 4;
   static constexpr std::size_t kClipsCounted = 8;
-  /// Moves every voice on by `dt` seconds of scene time times the pitch.
-  void advance(float dt);
+  /// Moves every voice on by `dt` seconds of scene time times the pitch;
+  /// `out` is the world's back end (output()), handed in by the service.
+  void advance(float dt, AudioOutput* out);
+  /// Starts loading what advance() reads; changes nothing.
+  void prefetch_advance() const {
+    __builtin_prefetch(&pitch);
+    __builtin_prefetch(&main_);
+    __builtin_prefetch(&one_shots_);
+  }
   bool start_voice(Voice& v, const AudioClip& c, float volume_scale, bool one_shot);
-  void end_voice(Voice& v);
+  void end_voice(Voice& v) { end_voice(v, output()); }
+  void end_voice(Voice& v, AudioOutput* out);
   /// The world's back end; nullptr when silent or the service is gone.
   AudioOutput* output() const;
   void warn_once(const std::string& clip_name);

@@ -142,42 +142,23 @@ GameObject& World::create_object(std::string name) {
 }
 
 void World::index_object(GameObject& o) {
-  auto& e = tags_.try_emplace(o.tag_, &node_pool_).first->second;
-  e.all.insert({o.sequence_, &o});
-  if (o.active_in_hierarchy_) e.active.insert({o.sequence_, &o});
+  tags_.add(o, o.sequence_, o.handle().index, o.tag_, o.active_in_hierarchy_);
 }
 
-void World::unindex_object(GameObject& o) {
-  auto it = tags_.find(o.tag_);
-  if (it == tags_.end()) return;
-  it->second.all.erase({o.sequence_, &o});
-  it->second.active.erase({o.sequence_, &o});
-}
+void World::unindex_object(GameObject& o) { tags_.remove(o, o.handle().index); }
 
-void World::on_tag_changed(GameObject& o, const std::string& old_tag) {
-  auto it = tags_.find(old_tag);
-  if (it != tags_.end()) {
-    it->second.all.erase({o.sequence_, &o});
-    it->second.active.erase({o.sequence_, &o});
-  }
+void World::on_tag_changed(GameObject& o, const std::string&) {
+  unindex_object(o);
   index_object(o);
 }
 
-template <class Key>
-GameObject* World::first_with_tag(const Key& tag) const {
-  auto it = tags_.find(tag);
-  if (it == tags_.end() || it->second.active.empty()) return nullptr;
-  return it->second.active.begin()->second;
-}
-GameObject* World::find_with_tag(std::string_view tag) const { return first_with_tag(tag); }
-GameObject* World::find_with_tag(const TagKey& tag) const { return first_with_tag(tag); }
+GameObject* World::find_with_tag(std::string_view tag) const { return tags_.first_active(tag); }
+GameObject* World::find_with_tag(const TagKey& tag) const { return tags_.first_active(tag); }
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  auto it = tags_.find(tag);
-  if (it == tags_.end()) return out;
-  out.reserve(it->second.active.size());
-  for (auto& [seq, o] : it->second.active) out.push_back(o);
+  out.reserve(tags_.active_count(tag));
+  tags_.for_each_active(tag, [&out](GameObject& o) { out.push_back(&o); });
   return out;
 }
 
@@ -227,13 +208,35 @@ void World::dont_destroy_on_load(GameObject& obj) {
 
 // --- creation and activation --------------------------------------------------------
 
+namespace {
+// Few types name a hint, and they are asked once per component created.
+std::vector<std::pair<std::type_index, World::PhaseHint>>& phase_hints() {
+  static std::vector<std::pair<std::type_index, World::PhaseHint>> hints;
+  return hints;
+}
+}  // namespace
+
+void World::set_phase_hint(std::type_index type, PhaseHint hint) {
+  auto& hints = phase_hints();
+  std::erase_if(hints, [&](const auto& h) { return h.first == type; });
+  if (hint) hints.emplace_back(type, hint);
+}
+
+World::Entry World::phase_entry(Component& c) {
+  PhaseHint hint = nullptr;
+  if (c.type_)
+    for (const auto& [type, h] : phase_hints())
+      if (type == c.type_->type) hint = h;
+  return {c.type_ ? c.type_->execution_order : 0, c.sequence_, &c, hint};
+}
+
 void World::component_attached(Component& c) {
   c.sequence_ = next_sequence_++;
   if (!c.owner_->created_) return;  // run_creation will handle it
   DispatchScope scope(*this);
+  const Entry entry = phase_entry(c);
   for (int p = 0; p < kPhaseCount; ++p)
-    if (type_has(c.type_, p))
-      pending_[p].push_back({c.type_ ? c.type_->execution_order : 0, c.sequence_, &c});
+    if (type_has(c.type_, p)) pending_[p].push_back(entry);
   lists_dirty_ = true;
   guarded(c, "awake", [&] { c.awake(); });
   c.awoken_ = true;
@@ -249,8 +252,7 @@ void World::run_creation(const std::vector<GameObject*>& created) {
   std::vector<Entry> comps;
   for (GameObject* o : created) {
     o->created_ = true;
-    for (auto& c : o->components_)
-      comps.push_back({c->type_ ? c->type_->execution_order : 0, c->sequence_, c.get()});
+    for (auto& c : o->components_) comps.push_back(phase_entry(*c));
   }
   std::sort(comps.begin(), comps.end());
   for (auto& e : comps) {
@@ -282,11 +284,7 @@ void GameObject::refresh_active_in_hierarchy(bool parent_active) {
   bool was = active_in_hierarchy_;
   if (now != was) {
     active_in_hierarchy_ = now;
-    auto it = world_->tags_.find(tag_);
-    if (it != world_->tags_.end()) {
-      if (now) it->second.active.insert({sequence_, this});
-      else it->second.active.erase({sequence_, this});
-    }
+    world_->tags_.set_active(*this, handle().index, now);
     world_->activate_subtree(*this, now);
   }
   // Children follow (copy: a callback may re-parent).
@@ -744,11 +742,16 @@ void World::run_phase(int phase) {
   // The checks read each component and its object, which are rarely in the
   // cache on a large map: they are asked for a few entries ahead, the object
   // once its component has had time to arrive.
+  // A type's hint (set_phase_hint) is asked for with the object.
   constexpr std::size_t kComponentsAhead = 8, kObjectsAhead = 4;
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kComponentsAhead < n) __builtin_prefetch(list[i + kComponentsAhead].component);
-    if (i + kObjectsAhead < n) __builtin_prefetch(list[i + kObjectsAhead].component->owner_);
+    if (i + kObjectsAhead < n) {
+      const Entry& ahead = list[i + kObjectsAhead];
+      __builtin_prefetch(ahead.component->owner_);
+      if (ahead.hint) ahead.hint(*ahead.component);
+    }
     Component* c = list[i].component;
     if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->active_in_hierarchy_) continue;
     try {

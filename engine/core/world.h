@@ -29,6 +29,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
+#include "engine/core/tag_index.h"
 
 namespace engine {
 
@@ -75,30 +76,6 @@ struct PhaseClock {
   double seconds[kFramePhaseCount] = {};
   void clear() { *this = {}; }
   double total() const;
-};
-
-/// A tag with its hash taken once (at compile time for a constant), for
-/// lookups made every frame: `static constexpr TagKey kPlayer{"Player"};`.
-class TagKey {
- public:
-  constexpr explicit TagKey(std::string_view tag) : tag_(tag), hash_(hash(tag)) {}
-
-  constexpr std::string_view tag() const { return tag_; }
-  constexpr std::size_t hash() const { return hash_; }
-  /// The tag index's hash of a tag (64-bit FNV-1a).
-  static constexpr std::size_t hash(std::string_view s) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (char c : s) {
-      h ^= static_cast<unsigned char>(c);
-      h *= 1099511628211ULL;
-    }
-    return static_cast<std::size_t>(h);
-  }
-  friend constexpr bool operator==(const TagKey& k, std::string_view s) { return k.tag_ == s; }
-
- private:
-  std::string_view tag_;
-  std::size_t hash_;
 };
 
 /// An engine service owned by the World (physics, animation, input, ...).
@@ -165,9 +142,7 @@ class World {
   /// activation.
   template <class F>
   void for_each_with_tag(std::string_view tag, F&& f) const {
-    auto it = tags_.find(tag);
-    if (it == tags_.end()) return;
-    for (const auto& [seq, o] : it->second.active) f(*o);
+    tags_.for_each_active(tag, f);
   }
   /// First active root-or-descendant object named `name` (path with '/' walks children).
   GameObject* find(std::string_view name_or_path) const;
@@ -261,6 +236,15 @@ class World {
   void component_enabled_changed(Component& c, bool now_enabled);
   void activate_subtree(GameObject& o, bool became_active);
 
+  /// Asks the cache for what the per-frame callbacks of a component of one
+  /// type read first besides the component's first line and its object (a
+  /// component that hands its steps to an object of its own names that
+  /// object): prefetches only, it must change nothing. The phase walk calls
+  /// it a few components ahead, once the component's first line has arrived.
+  /// Set for a type before its components are created; nullptr takes it back.
+  using PhaseHint = void (*)(const Component&);
+  static void set_phase_hint(std::type_index type, PhaseHint hint);
+
   /// Runs one callback with the missing-reference guard.
   template <class F>
   void guarded(Component& c, const char* callback, F&& f) {
@@ -308,7 +292,7 @@ class World {
 
   Time time_;
   PhaseClock* phase_clock_ = nullptr;
-  // Nodes of the tag index and the routine tables: freed ones are kept and
+  // Nodes of the routine tables: freed ones are kept and
   // reused, so the frame allocates nothing once they reach their working
   // size. Declared first, so it outlives every table that draws on it.
   std::pmr::unsynchronized_pool_resource node_pool_;
@@ -321,23 +305,7 @@ class World {
   std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;  // by creation order
   std::set<std::pair<std::uint64_t, GameObject*>> roots_;
 
-  // Tag index: per tag, every object (creation order) and the active ones.
-  // Their nodes come from the world's node pool, so an activation reuses the
-  // node a deactivation gave back instead of allocating one.
-  struct TagEntry {
-    using Set = std::pmr::set<std::pair<std::uint64_t, GameObject*>>;
-    explicit TagEntry(std::pmr::memory_resource* nodes) : all(nodes), active(nodes) {}
-    Set all;
-    Set active;
-  };
-  struct TagHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return TagKey::hash(s); }
-    std::size_t operator()(const TagKey& k) const noexcept { return k.hash(); }
-  };
-  template <class Key>
-  GameObject* first_with_tag(const Key& tag) const;
-  std::unordered_map<std::string, TagEntry, TagHash, std::equal_to<>> tags_;
+  TagIndex tags_;
 
   // Per-phase component lists sorted by (order, sequence). New components go
   // to pending and are merged before the next phase runs, so a list is never
@@ -346,10 +314,12 @@ class World {
     int order;
     std::uint64_t sequence;
     Component* component;
+    PhaseHint hint;  // nullptr: the component's type names none
     bool operator<(const Entry& o) const {
       return order != o.order ? order < o.order : sequence < o.sequence;
     }
   };
+  static Entry phase_entry(Component& c);
   static constexpr int kPhaseCount = 4;  // fixed_update, update, late_update, on_gui
   std::vector<Entry> phase_lists_[kPhaseCount];
   std::vector<Entry> pending_[kPhaseCount];

@@ -2,6 +2,7 @@
 // Lookups the play-scene components share: components on tagged objects,
 // links filled from a tag, searches kept in a list, the bar the bar kit
 // spawned for an animal, and showing or hiding an on-screen control.
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -22,6 +23,41 @@ T* component_with_tag(engine::World& world, const Tag& tag) {
   engine::GameObject* o = world.find_with_tag(tag);
   return o ? o->get_component<T>() : nullptr;
 }
+
+/// component_with_tag for a lookup that many components make every frame:
+/// the last answer is given again while the tag finds the same object, no
+/// component was added to it since and the T found is still there (an
+/// object's components are only appended or removed, so its first T changes
+/// no other way); otherwise the object is searched again. It answers as
+/// component_with_tag does.
+template <class T>
+class ComponentWithTag {
+ public:
+  template <class Tag>
+  T* find(engine::World& world, const Tag& tag) {
+    engine::GameObject* o = world.find_with_tag(tag);
+    if (!o) return nullptr;
+    if (o == object_ && o->handle() == handle_ && o->components_added() == added_) {
+      if (!found_.unset()) {
+        if (T* t = found_.get()) return t;
+      } else {
+        return nullptr;
+      }
+    }
+    T* t = o->get_component<T>();
+    object_ = o;
+    handle_ = o->handle();
+    added_ = o->components_added();
+    found_ = engine::Ref<T>(t);
+    return t;
+  }
+
+ private:
+  const engine::GameObject* object_ = nullptr;  // compared only, with its handle
+  engine::Handle handle_;
+  std::uint32_t added_ = 0;
+  engine::Ref<T> found_;  // unset: the object had no T
+};
 
 /// Fills an empty (or dead) link from the first active object tagged `tag`:
 /// the object itself for an object link, else its T. True when the link was

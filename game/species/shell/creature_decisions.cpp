@@ -23,6 +23,8 @@ constexpr engine::TagKey kPlayerTag{"Player"};
 constexpr engine::TagKey kHealthBarTag{"HealthBar"};
 constexpr engine::TagKey kSceneControllerTag{"SceneController"};
 constexpr engine::TagKey kMeatContainerTag{"MeatContainer"};
+// The scene controller, asked for by every animal in every frame.
+play::ComponentWithTag<SceneController> g_scene_controller;
 constexpr float kWanderForward = 0.5f;  // most forward deflection a wandering animal asks for
 constexpr float kEatChance = 0.3f;      // chance per frame that a thinking animal stops to eat
 constexpr float kStartTurning = 0.1f;   // bound of both draws that start a turn
@@ -40,7 +42,7 @@ void SpeciesController::FindPlayerComponents() {
   play::fill_from_tag(w, HealthBar, kHealthBarTag);
   if (!PlayerDamageController && Player) PlayerDamageController = Player->get_component<DamageController>();
   if (!Safari) {
-    MySceneController = play::component_with_tag<SceneController>(w, kSceneControllerTag);
+    MySceneController = g_scene_controller.find(w, kSceneControllerTag);
     MeatContainer = w.find_with_tag(kMeatContainerTag);
   }
 }
@@ -96,7 +98,7 @@ SpeciesController::Engagement SpeciesController::engage() {
   }
   if (d.far_turns) {
     rotatePositive = true;
-    MySceneController = play::component_with_tag<SceneController>(world(), kSceneControllerTag);
+    MySceneController = g_scene_controller.find(world(), kSceneControllerTag);
   }
   return Engagement::go_on;
 }

@@ -17,6 +17,7 @@
 // stand-in serves (stand_in_body.cpp).
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/core/object_memory.h"
 
 namespace engine {
 class Collider;
@@ -59,6 +61,22 @@ struct BodyContract {
 class SpeciesBody {
  public:
   virtual ~SpeciesBody() = default;
+
+  // Bodies come from the object blocks (engine/core/object_memory.h), as
+  // their controllers do: a body is made while its controller is built, so
+  // it lies right after it and the two are read together.
+  static void* operator new(std::size_t bytes) {
+    return engine::object_memory::allocate(bytes, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  }
+  static void* operator new(std::size_t bytes, std::align_val_t align) {
+    return engine::object_memory::allocate(bytes, static_cast<std::size_t>(align));
+  }
+  static void operator delete(void* p, std::size_t bytes) noexcept {
+    engine::object_memory::release(p, bytes, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  }
+  static void operator delete(void* p, std::size_t bytes, std::align_val_t align) noexcept {
+    engine::object_memory::release(p, bytes, static_cast<std::size_t>(align));
+  }
 
   /// When the creation steps run: before the first frame (most species) or
   /// when the controller is first enabled (Arge).

@@ -31,7 +31,20 @@ constexpr float kTurnThreshold = 0.5f;  // sideways deflection above which it tu
 }  // namespace
 
 SpeciesController::SpeciesController(const SpeciesTraits& traits)
-    : traits_(traits), body_((traits.body ? traits.body : &kStandInBody)->make(traits)) {}
+    : ControllerCore{traits, (traits.body ? traits.body : &kStandInBody)->make(traits)} {}
+
+void SpeciesController::phase_hint(const engine::Component& c) {
+  const auto& self = static_cast<const SpeciesController&>(c);
+  // Five cache lines from the object blocks, which start an object of a line
+  // or more on one; the frame loop has the first.
+  static_assert(sizeof(SpeciesController) <= 5 * 64);
+  const char* line = reinterpret_cast<const char*>(&self);
+  __builtin_prefetch(line + 64);
+  __builtin_prefetch(line + 128);
+  __builtin_prefetch(line + 192);
+  __builtin_prefetch(line + 256);
+  __builtin_prefetch(self.body_.get());
+}
 
 Species SpeciesController::species() const { return traits_.species; }
 

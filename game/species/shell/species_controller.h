@@ -42,7 +42,19 @@ namespace talonfell {
 
 struct SpeciesTraits;
 
-class SpeciesController : public engine::Component, public DinoControlState {
+namespace shell_detail {
+// What every callback of a species controller reads first, its table and
+// its body, kept right after the component's own fields on its first cache
+// line (the frame loop has that line loaded ahead), before the record.
+struct ControllerCore {
+  const SpeciesTraits& traits_;
+  std::unique_ptr<SpeciesBody> body_;
+};
+}  // namespace shell_detail
+
+class SpeciesController : public engine::Component,
+                          private shell_detail::ControllerCore,
+                          public DinoControlState {
  public:
   // The control record (DinoControlState, control_state.h) is a base: each
   // of its fields is a field of the controller under its own name.
@@ -158,19 +170,23 @@ class SpeciesController : public engine::Component, public DinoControlState {
   /// The one routine that carries out the pending hides, in time order.
   engine::Routine hide_pending_objects();
 
-  const SpeciesTraits& traits_;
-  std::unique_ptr<SpeciesBody> body_;
+  /// The frame loop's hint (engine::World::set_phase_hint): the controller's
+  /// lines after its first and the body, which every per-frame callback
+  /// reads first.
+  static void phase_hint(const engine::Component& c);
+
   // Pending hides of RemoveAfterSeconds, oldest first: scene time (seconds)
   // and object. One routine per controller serves them all, so an animal that
   // eats in many frames keeps one routine, not one per request. A queue in a
   // vector: the first hides_done_ are served, dropped when the rest is empty
   // or when they are half of it, so the storage is reused, never reallocated
   // once it has reached its working size.
+  // Asked on every key query: beside the record.
+  std::function<void(DinoKey, bool)> key_observer_;
   std::vector<std::pair<double, engine::Ref<engine::GameObject>>> pending_hides_;
   std::size_t hides_done_ = 0;
   engine::RoutineId hide_routine_ = 0;
   bool enabled_once_ = false;
-  std::function<void(DinoKey, bool)> key_observer_;
   // The stick BindPlayerAxes is bound to. The kit drops a handler whose owner
   // is destroyed (with its animal or the scene), so nothing dangles.
   engine::Ref<engine::Joystick> bound_joystick_;

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/world.h"
 #include "game/play/damage_controller.h"
 #include "game/play/eat_controller.h"
 #include "game/play/scene_controller.h"
@@ -76,6 +77,7 @@ void SpeciesController::reflect_shell(engine::TypeBuilder<T>& t) {
     }
   }
   t.order(kExecutionOrder);
+  engine::World::set_phase_hint(typeid(T), &SpeciesController::phase_hint);
   t.dump([](const T& c, engine::json& out) {
     engine::json body = engine::json::object();
     c.body().dump(body);
