@@ -1,6 +1,9 @@
 #include "engine/ui/rect.h"
 
 #include <ostream>
+#include <string>
+
+#include "engine/core/content.h"
 
 namespace engine {
 
@@ -13,7 +16,11 @@ void FieldCodec<Rect>::read(Rect& v, const JsonValue& j, LoadContext&) {
   float f[4];
   for (std::size_t i = 0; i < 4; ++i) {
     if (!j[i].is_number()) throw FieldError("expected [x, y, width, height]");
-    f[i] = j[i].get<float>();
+    // A number past float's range would become infinite (and its conversion
+    // is undefined): refused, as a vector's items are.
+    if (!content::finite_number(j[i], f[i]))
+      throw FieldError("expected [x, y, width, height]: item " + std::to_string(i) +
+                       " is beyond the range of a float");
   }
   v = {f[0], f[1], f[2], f[3]};
 }

@@ -25,6 +25,37 @@ class Cameras : public UiTest {
   }
 };
 
+TEST_F(Cameras, AViewportIsReadOnlyWithinAFloatsRange) {
+  struct Case {
+    const char* what;
+    json value;
+    std::string fault;  // "" when the value is read
+    Rect read;
+  };
+  const Case cases[] = {
+      {"the right half", json::array({0.5, 0, 0.5, 1}), "", Rect(0.5f, 0, 0.5f, 1)},
+      {"float's largest", json::array({0, 0, 3.4028234e38, 1}), "", Rect(0, 0, 3.4028234e38f, 1)},
+      {"a width of 1e39", json::array({0, 0, 1e39, 1}),
+       "expected [x, y, width, height]: item 2 is beyond the range of a float", {}},
+      {"an x of -1e308", json::array({-1e308, 0, 1, 1}),
+       "expected [x, y, width, height]: item 0 is beyond the range of a float", {}},
+      {"a height that is text", json::array({0, 0, 1, "h"}), "expected [x, y, width, height]", {}},
+      {"three items", json::array({0, 0, 1}), "expected [x, y, width, height]", {}},
+  };
+  for (const Case& c : cases) {
+    Camera& cam = camera();
+    const Rect before = cam.viewport;
+    const auto faults = read_field(world, cam, "viewport", c.value);
+    if (c.fault.empty()) {
+      EXPECT_TRUE(faults.empty()) << c.what;
+      EXPECT_EQ(cam.viewport, c.read) << c.what;
+    } else {
+      EXPECT_EQ(faults, std::vector<std::string>{c.fault}) << c.what;
+      EXPECT_EQ(cam.viewport, before) << c.what << ": a refused value leaves the field as it was";
+    }
+  }
+}
+
 TEST_F(Cameras, PerspectiveMapsTheFrustumEdgesToTheScreenEdges) {
   // 90 degrees vertical: at 10 units ahead the view is 20 units high and
   // 20 * 16 / 9 wide on a 1280 x 720 screen.
