@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/core/content.h"
+
 namespace engine::detail {
 
 namespace {
@@ -14,14 +16,18 @@ MethodArg read_argument(const JsonValue& j, std::size_t want) {
     case 1:
       if (j.is_string()) return std::string(j.string());
       break;
-    case 2:
-      if (j.is_number_integer()) return j.get<int>();
-      if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
-        return static_cast<int>(j.get<double>());
+    case 2: {
+      // A whole number (written with or without a fraction of zero) that
+      // fits an int; a wider one is refused, never wrapped.
+      int v = 0;
+      if (content::whole_number(j, v)) return v;
       break;
-    case 3:
-      if (j.is_number()) return j.get<float>();
+    }
+    case 3: {
+      float v = 0;  // past float's range it would become infinite
+      if (content::finite_number(j, v)) return v;
       break;
+    }
     case 4:
       if (j.is_boolean()) return j.boolean();
       break;
